@@ -1,0 +1,55 @@
+# Sourced by the whole-program tests. Their arguments: [--crlf] COMMAND...
+# COMMAND runs hinded: the program, or an emulator followed by it. --crlf says
+# that the program writes CR LF line ends, as in Windows text mode.
+set -u
+export LC_ALL=C
+unset PRINTF_EXPONENT_DIGITS
+
+crlf=0
+if [[ ${1-} == --crlf ]]; then
+    crlf=1
+    shift
+fi
+prog=("$@")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+passed=0
+failed=0
+
+# The five prompts, which standard input from a file or pipe never breaks with a line end.
+prompts='Sisesta 1. hinne: Sisesta 2. hinne: Sisesta 3. hinne: Sisesta 4. hinne: Sisesta 5. hinne: '
+
+# expected TEXT: writes TEXT (backslash escapes as printf's %b) with the program's own line ends.
+expected() {
+    if ((crlf)); then
+        printf '%b' "$1" | sed 's/$/\r/'
+    else
+        printf '%b' "$1"
+    fi
+}
+
+# check NAME CONDITION-STATUS [DETAIL]: counts and reports one result.
+check() {
+    if [[ $2 == 0 ]]; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "FAIL: $1${3:+: $3}"
+    fi
+}
+
+# same_bytes NAME EXPECTED-FILE ACTUAL-FILE
+same_bytes() {
+    if cmp -s "$2" "$3"; then
+        check "$1" 0
+    else
+        check "$1" 1 "output differs"
+        echo "  expected:"; od -An -c "$2" | sed 's/^/    /'
+        echo "  actual:"; od -An -c "$3" | sed 's/^/    /'
+    fi
+}
+
+finish() {
+    echo "$passed passed, $failed failed"
+    ((failed == 0))
+}
