@@ -1,11 +1,17 @@
 // hinded: asks for five grades, then writes their mean, each grade's deviation
 // from it, the largest absolute deviation and the grades that lie that far away.
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
 
 #include "platform.h"
+
+// The mean and each deviation are rounded to float where they are stored, and the
+// outliers are found by comparing those floats exactly. Wider intermediates (the
+// x87 unit of 32-bit x86) would make the result depend on register allocation.
+static_assert(FLT_EVAL_METHOD == 0, "float and double arithmetic must round to its own type");
 
 const int N = 5;
 

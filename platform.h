@@ -36,8 +36,9 @@ private:
     int min_exponent_digits_;
 };
 
-// Readies the standard streams: the real-number format above on std::cout, and a
-// write to a closed pipe that fails instead of ending the process.
+// Readies the standard streams: the real-number format above on std::cout; standard
+// input that ends at a Ctrl-Z, as in the home console's text mode; and a write to
+// a closed pipe that fails instead of ending the process.
 void platform_init();
 
 #endif

@@ -21,11 +21,11 @@ prompts='Sisesta 1. hinne: Sisesta 2. hinne: Sisesta 3. hinne: Sisesta 4. hinne:
 
 # expected TEXT: writes TEXT (backslash escapes as printf's %b) with the program's own line ends.
 expected() {
-    if ((crlf)); then
-        printf '%b' "$1" | sed 's/$/\r/'
-    else
-        printf '%b' "$1"
-    fi
+    local text
+    text=$(printf '%b.' "$1") # the dot keeps the final line ends from $( )
+    text=${text%.}
+    ((crlf)) && text=${text//$'\n'/$'\r\n'}
+    printf '%s' "$text"
 }
 
 # check NAME CONDITION-STATUS [DETAIL]: counts and reports one result.
