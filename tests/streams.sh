@@ -28,4 +28,8 @@ run <&- >"$work/out"
 check 'standard input closed: exit status' $?
 same_bytes 'standard input closed: five grades of 0' "$work/zeros" "$work/out"
 
+run </ >"$work/out"
+check 'standard input a directory: exit status' $?
+same_bytes 'standard input a directory: five grades of 0' "$work/zeros" "$work/out"
+
 finish

@@ -1,0 +1,53 @@
+// format_real against the C library's printf on every finite single-precision
+// value: all 2^32 bit patterns, shared out among the cores. Prints the count
+// checked and the first mismatches; exits 1 if there is any.
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform.h"
+#include "reference_format.h"
+
+int main()
+{
+    constexpr std::uint64_t patterns = std::uint64_t{1} << 32;
+    constexpr std::uint64_t chunk = std::uint64_t{1} << 20;
+    std::atomic<std::uint64_t> next{0}, checked{0}, mismatches{0};
+    std::mutex report;
+
+    auto work = [&] {
+        for (std::uint64_t start; (start = next.fetch_add(chunk)) < patterns;) {
+            std::uint64_t mine = 0;
+            for (std::uint64_t bits = start; bits < start + chunk; bits++) {
+                auto pattern = static_cast<std::uint32_t>(bits);
+                float f;
+                std::memcpy(&f, &pattern, sizeof f);
+                if (!std::isfinite(f))
+                    continue;
+                mine++;
+                auto ours = format_real(f, 6, std::chars_format::general, 3);
+                auto reference = reference_format(f);
+                if (ours != reference && mismatches.fetch_add(1) < 20) {
+                    std::lock_guard<std::mutex> lock(report);
+                    std::printf("%08x: %s but the reference writes %s\n", pattern, ours.c_str(), reference.c_str());
+                }
+            }
+            checked += mine;
+        }
+    };
+    unsigned cores = std::thread::hardware_concurrency();
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < (cores ? cores : 2); i++)
+        threads.emplace_back(work);
+    for (auto& t : threads)
+        t.join();
+
+    std::printf("%llu finite values checked, %llu mismatches\n", static_cast<unsigned long long>(checked),
+                static_cast<unsigned long long>(mismatches));
+    return mismatches == 0 ? 0 : 1;
+}
