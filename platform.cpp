@@ -91,7 +91,7 @@ protected:
             n = read(STDIN_FILENO, buffer_, sizeof buffer_);
         while (n < 0 && errno == EINTR);
         if (n > 0) {
-            if (auto z = static_cast<char*>(std::memchr(buffer_, ctrl_z, static_cast<std::size_t>(n)))) {
+            if (const auto* z = static_cast<const char*>(std::memchr(buffer_, ctrl_z, static_cast<std::size_t>(n)))) {
                 n = z - buffer_;
                 ended_ = true;
             }

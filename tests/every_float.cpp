@@ -1,6 +1,8 @@
 // format_real against the C library's printf on every finite single-precision
 // value: all 2^32 bit patterns, shared out among the cores. Prints the count
-// checked and the first mismatches; exits 1 if there is any.
+// checked and the first mismatches; exits 1 if there is any. printf writes the
+// sign apart from the digits, so each negative value is held against the
+// reference of its positive twin with a "-" before it, which halves the slow part.
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -15,7 +17,7 @@
 
 int main()
 {
-    constexpr std::uint64_t patterns = std::uint64_t{1} << 32;
+    constexpr std::uint64_t patterns = std::uint64_t{1} << 31; // the positive half
     constexpr std::uint64_t chunk = std::uint64_t{1} << 20;
     std::atomic<std::uint64_t> next{0}, checked{0}, mismatches{0};
     std::mutex report;
@@ -29,12 +31,15 @@ int main()
                 std::memcpy(&f, &pattern, sizeof f);
                 if (!std::isfinite(f))
                     continue;
-                mine++;
-                auto ours = format_real(f, 6, std::chars_format::general, 3);
+                mine += 2;
                 auto reference = reference_format(f);
-                if (ours != reference && mismatches.fetch_add(1) < 20) {
-                    std::lock_guard<std::mutex> lock(report);
-                    std::printf("%08x: %s but the reference writes %s\n", pattern, ours.c_str(), reference.c_str());
+                for (auto [value, expected] : {std::pair{f, reference}, std::pair{-f, "-" + reference}}) {
+                    auto ours = format_real(value, 6, std::chars_format::general, 3);
+                    if (ours != expected && mismatches.fetch_add(1) < 20) {
+                        std::lock_guard<std::mutex> lock(report);
+                        std::printf("%a: %s but the reference writes %s\n", static_cast<double>(value), ours.c_str(),
+                                    expected.c_str());
+                    }
                 }
             }
             checked += mine;

@@ -4,6 +4,11 @@
 # a five-grade run's. Arguments: see common.sh; needs /usr/bin/time.
 source "$(dirname "$0")/common.sh"
 
+if [[ ! -x /usr/bin/time ]]; then
+    echo "skipped: /usr/bin/time is missing (Debian's package time)"
+    exit 77
+fi
+
 size=100000000
 report_54321="${prompts}Keskmine = 3\n1.\t5\t2\n2.\t4\t1\n3.\t3\t0\n4.\t2\t-1\n5.\t1\t-2\nMax erinevus = 2\nMustad lambad on 1  5  \n"
 report_max="${prompts}Keskmine = 2.14748e+009\n1.\t2147483647\t-1\n2.\t2147483647\t-1\n3.\t2147483647\t-1\n4.\t2147483647\t-1\n5.\t2147483647\t-1\nMax erinevus = 1\nMustad lambad on 1  2  3  4  5  \n"
