@@ -78,6 +78,9 @@ transcript 'above the 32-bit range: the upper bound, and the input fails' '30000
 transcript 'below the 32-bit range: the lower bound' '-99999999999\n1\n' \
 'Keskmine = -2.14748e+009\n1.\t-2147483648\t0\n2.\t-2147483648\t0\n3.\t-2147483648\t0\n4.\t-2147483648\t0\n5.\t-2147483648\t0\nMax erinevus = 0\n'
 
+transcript 'a Ctrl-Z ends the input, as in Windows text mode' '5 4\x1a 3 2 1\n' \
+'Keskmine = 4.2\n1.\t5\t0.8\n2.\t4\t-0.2\n3.\t4\t-0.2\n4.\t4\t-0.2\n5.\t4\t-0.2\nMax erinevus = 0.8\nMustad lambad on 1  \n'
+
 # Where a bare reading would leave the result undefined.
 transcript 'no input at all: five grades of 0' '' \
 'Keskmine = 0\n1.\t0\t0\n2.\t0\t0\n3.\t0\t0\n4.\t0\t0\n5.\t0\t0\nMax erinevus = 0\n'
