@@ -51,18 +51,15 @@ input() {
     } >"$2"
 }
 
-# compare I: runs both builds on input I; prints nothing when they agree.
+# compare I: runs both builds on input I; prints nothing when they agree, and a
+# FAIL line with both outputs when they do not.
 compare() {
     local in=$work/$1.in
     input "$1" "$in"
     "$native" <"$in" >"$in.native"
     if ((crlf)); then sed 's/$/\r/' "$in.native" >"$in.expected"; else mv "$in.native" "$in.expected"; fi
     "${prog[@]}" <"$in" >"$in.out"
-    if ! cmp -s "$in.expected" "$in.out"; then
-        echo "FAIL: input $1: $(od -An -c "$in" | tr -s ' \n' ' ')"
-        echo "  expected:"; od -An -c "$in.expected" | sed 's/^/    /'
-        echo "  actual:"; od -An -c "$in.out" | sed 's/^/    /'
-    fi
+    cmp -s "$in.expected" "$in.out" || same_bytes "input $1: $(od -An -c "$in" | tr -s ' \n' ' ')" "$in.expected" "$in.out"
     rm -f "$in" "$in".*
 }
 
