@@ -69,8 +69,9 @@ for ((w = 0; w < workers; w++)); do
     for ((i = w; i < count; i += workers)); do compare "$i"; done >"$work/worker$w" &
 done
 wait
-failed=$(cat "$work"/worker* | grep -c '^FAIL')
+cat "$work"/worker* >"$work/report"
+failed=$(grep -c '^FAIL' "$work/report")
 passed=$((count - failed))
-cat "$work"/worker* | head -n 60
+head -n 60 "$work/report"
 
 finish
