@@ -12,6 +12,7 @@ wine=$2 wineserver=$3
 case $1 in
 start)
     log=$(mktemp)
+    trap 'rm -f "$log"' EXIT
     # A server left from the build cannot be made persistent, so it is let go first.
     # The new one needs the prefix's directory; wineboot fills it in if it is new,
     # and starts the services. The server and the services keep the streams they
@@ -19,10 +20,8 @@ start)
     # the start fails.
     if ! { mkdir -p "$WINEPREFIX" && "$wineserver" -w && "$wineserver" -p && "$wine" wineboot; } </dev/null >"$log" 2>&1; then
         cat "$log"
-        rm -f "$log"
         exit 1
     fi
-    rm -f "$log"
     ;;
 stop)
     "$wineserver" -k
