@@ -9,10 +9,17 @@ wait_s=20
 # How long nothing more may arrive while the program waits for a grade.
 quiet_s=0.5
 
-coproc hinded { "${prog[@]}" 2>/dev/null; }
-to=${hinded[1]}
-from=${hinded[0]}
-pid=$hinded_PID
+# A write to a program that has already ended must not end this script.
+trap '' PIPE
+
+# start: runs the program, with its standard input and output as pipes. Bash
+# closes a coprocess's pipes as soon as it ends, so the script keeps its own copies,
+# made while the program still waits for its first grade.
+start() {
+    coproc hinded { "${prog[@]}" 2>/dev/null; }
+    pid=$hinded_PID
+    exec {to}>&"${hinded[1]}" {from}<&"${hinded[0]}"
+}
 
 # receive NAME TEXT: the next bytes from the program must be TEXT exactly.
 receive() {
@@ -37,6 +44,7 @@ quiet() {
     check "$1" $? "unexpected output $(printf '%q' "$got") while waiting for a grade"
 }
 
+start
 grades=(8 9 8 10 4)
 for j in 1 2 3 4 5; do
     receive "prompt $j" "Sisesta $j. hinne: "
@@ -48,5 +56,21 @@ receive 'report after the fifth grade' \
 exec {to}>&-
 wait "$pid"
 check 'exit status' $?
+exec {from}<&-
+
+# A Ctrl-Z ends the input for good, not only the read that met it: grades that
+# arrive in a later write are not read. The third prompt shows that the program
+# has taken in the write that holds the Ctrl-Z; a program that goes on reading would wait there for
+# the later grades and take them.
+start
+printf '5 4 \x1a' >&"$to"
+receive 'prompts up to the read after a Ctrl-Z' 'Sisesta 1. hinne: Sisesta 2. hinne: Sisesta 3. hinne: '
+printf '3 2 1\n' >&"$to" 2>/dev/null
+exec {to}>&-
+receive 'grades after a Ctrl-Z in a later write are ignored' \
+'Sisesta 4. hinne: Sisesta 5. hinne: Keskmine = 4.2\n1.\t5\t0.8\n2.\t4\t-0.2\n3.\t4\t-0.2\n4.\t4\t-0.2\n5.\t4\t-0.2\nMax erinevus = 0.8\nMustad lambad on 1  \n'
+wait "$pid"
+check 'exit status after a Ctrl-Z' $?
+exec {from}<&-
 
 finish

@@ -53,6 +53,11 @@ transcript 'PRINTF_EXPONENT_DIGITS=3 keeps three digits' '1000000\n1000000\n1000
 'Keskmine = 1e+006\n1.\t1000000\t0\n2.\t1000000\t0\n3.\t1000000\t0\n4.\t1000000\t0\n5.\t1000000\t0\nMax erinevus = 0\n' \
 PRINTF_EXPONENT_DIGITS=3
 
+# Near 2^24 floats are 2 apart: the two absolute deviations print alike, and differ
+# by one step. Only the larger is an outlier; a tolerance would list both.
+transcript 'deviations one float step apart: only the larger is listed' '16777218 -16777216 0 0 0\n' \
+'Keskmine = 0.4\n1.\t16777218\t1.67772e+007\n2.\t-16777216\t-1.67772e+007\n3.\t0\t-0.4\n4.\t0\t-0.4\n5.\t0\t-0.4\nMax erinevus = 1.67772e+007\nMustad lambad on 1  \n'
+
 # Input rules.
 transcript 'one line, any white space, no final line end' ' \t5 4\t3\r\n\v2\f\f1' \
 'Keskmine = 3\n1.\t5\t2\n2.\t4\t1\n3.\t3\t0\n4.\t2\t-1\n5.\t1\t-2\nMax erinevus = 2\nMustad lambad on 1  5  \n'
