@@ -22,6 +22,8 @@ TEST_P(RealFormat, GeneralPrecisionSix)
     EXPECT_EQ(format_real(GetParam().value, 6, std::chars_format::general, 3), GetParam().text);
 }
 
+// The cases stand in groups under their comments.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Values, RealFormat, testing::Values(
     // Plain notation for decimal exponents -4 to 5, trailing zeros dropped.
     Real{0.0, "0"}, Real{-0.0, "-0"}, Real{1.0, "1"}, Real{-7.25, "-7.25"},
@@ -40,6 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Values, RealFormat, testing::Values(
     // Exact ties at the sixth digit go to the even digit; anything above a tie goes up.
     Real{1.015625, "1.01562"}, Real{1.046875, "1.04688"}, Real{1000005.0, "1e+006"},
     Real{1000015.0, "1.00002e+006"}, Real{1.0156250000000002, "1.01563"}));
+// clang-format on
 
 TEST(RealFormat, OtherPrecisionsAndScientific)
 {
@@ -61,10 +64,12 @@ TEST(RealFormat, ExponentDigitsSetting)
         const char* value;
         int digits;
     };
+    // clang-format off
     for (auto s : {Setting{nullptr, 3}, Setting{"", 3}, Setting{"0", 2}, Setting{"1", 2},
                    Setting{"2", 2}, Setting{"2 digits", 2}, Setting{"3", 3}, Setting{"9", 3},
                    Setting{"two", 3}, Setting{" 2", 3}, Setting{"-1", 3}})
         EXPECT_EQ(exponent_digits(s.value), s.digits) << (s.value ? s.value : "(unset)");
+    // clang-format on
 }
 
 std::string written(void (*write)(std::ostream&), int digits = 3)
