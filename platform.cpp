@@ -37,6 +37,7 @@ std::string format_real(double value, int precision, std::chars_format format, i
     return s;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): refs is std::num_put's own last parameter
 real_put::real_put(int min_exponent_digits, std::size_t refs)
     : std::num_put<char>(refs), min_exponent_digits_(min_exponent_digits)
 {
@@ -110,6 +111,7 @@ private:
     bool ended_ = false;
 };
 
+// NOLINTNEXTLINE(cert-err58-cpp): a streambuf's constructor only copies the global locale
 text_mode_input standard_input;
 
 } // namespace
@@ -123,6 +125,6 @@ void platform_init()
     std::cout.imbue(std::locale(std::cout.getloc(), new real_put(exponent_digits(std::getenv("PRINTF_EXPONENT_DIGITS")))));
 #ifdef SIGPIPE
     // A reader that has gone makes the write fail; the dialogue runs on and exits with 0.
-    std::signal(SIGPIPE, SIG_IGN);
+    (void)std::signal(SIGPIPE, SIG_IGN);
 #endif
 }

@@ -19,7 +19,9 @@ int main()
 {
     constexpr std::uint64_t patterns = std::uint64_t{1} << 31; // the positive half
     constexpr std::uint64_t chunk = std::uint64_t{1} << 20;
-    std::atomic<std::uint64_t> next{0}, checked{0}, mismatches{0};
+    std::atomic<std::uint64_t> next{0};
+    std::atomic<std::uint64_t> checked{0};
+    std::atomic<std::uint64_t> mismatches{0};
     std::mutex report;
 
     auto work = [&] {

@@ -36,9 +36,11 @@ void expect_as_reference(const std::vector<float>& values)
 
 TEST(ReferenceFormat, RandomBitPatterns)
 {
-    std::mt19937 random(20261220);
+    constexpr int count = 200000;
+    std::mt19937 random(20261220); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same sample on every run
     std::vector<float> values;
-    for (int i = 0; i < 200000; i++)
+    values.reserve(count);
+    for (int i = 0; i < count; i++)
         values.push_back(from_bits(static_cast<std::uint32_t>(random())));
     expect_as_reference(values);
 }
@@ -48,7 +50,8 @@ TEST(ReferenceFormat, PowersOfTenAndTheirNeighbours)
     std::vector<float> values;
     for (int e = -45; e <= 38; e++) {
         float p = static_cast<float>(std::pow(10.0, e));
-        float below = p, above = p;
+        float below = p;
+        float above = p;
         for (int k = 0; k < 4; k++) {
             values.insert(values.end(), {below, -below, above, -above});
             below = std::nextafter(below, 0.0f);

@@ -11,8 +11,8 @@
 inline std::string reference_format(double value)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    std::string s = text;
+    int n = std::snprintf(text, sizeof text, "%.6g", value);
+    std::string s(text, static_cast<std::size_t>(n));
     auto e = s.find('e');
     if (e == std::string::npos)
         return s;
