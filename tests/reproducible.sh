@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The same commit, released twice from two clones in two scratch directories, at
+# different times, under different umasks and time zones, gives the same bytes
+# in every package and in SHA256SUMS. Argument: the source tree, a git checkout;
+# its last commit is what is built.
+set -u
+src=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+
+# release NAME UMASK TZ: clones the last commit into $work/NAME and makes its release there.
+release() {
+    echo "== release in $work/$1, umask $2, TZ=$3"
+    (
+        umask "$2"
+        export TZ=$3
+        git clone --quiet --no-hardlinks "$src" "$work/$1" &&
+            cd "$work/$1" &&
+            cmake --workflow --preset release >"$work/$1.log" 2>&1
+    ) || {
+        tail -n 40 "$work/$1.log"
+        echo "FAIL: the release in $1 failed"
+        exit 1
+    }
+}
+
+release a 0022 UTC
+sleep 2 # a later second on every clock
+release b 0077 Pacific/Kiritimati
+
+# SHA256SUMS last: a difference there follows from one in a package.
+a=$work/a/build/release/packages
+b=$work/b/build/release/packages
+for name in $(cd "$a" && ls -- *.deb *.zip) SHA256SUMS; do
+    if cmp -s "$a/$name" "$b/$name"; then
+        echo "same bytes: $name"
+        continue
+    fi
+    failed=1
+    echo "FAIL: $name differs between the two builds"
+    if command -v diffoscope >/dev/null; then
+        diffoscope --text - "$a/$name" "$b/$name" | head -n 80
+    else
+        echo "  first differing bytes (offset, octal a, octal b); diffoscope would say which member:"
+        cmp -l "$a/$name" "$b/$name" | head -n 20
+    fi
+done
+exit $failed
