@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The man page: mandoc's lint finds nothing in it, and man renders it, with the
+# version. Arguments: PAGE (hinded.1, or hinded.1.gz) VERSION.
+set -u
+page=$1 version=$2
+for tool in mandoc man; do
+    if ! command -v $tool >/dev/null; then
+        echo "skipped: $tool is missing (Debian's mandoc and man-db)"
+        exit 77
+    fi
+done
+failed=0
+
+lint=$(mandoc -Tlint "$page" 2>&1)
+if [[ $? != 0 || -n $lint ]]; then
+    echo "FAIL: mandoc -Tlint reports:"
+    echo "$lint"
+    failed=1
+fi
+
+# Wide enough that no line of the text is broken.
+rendered=$(MANWIDTH=1000 man -l "$page" 2>"${TMPDIR:-/tmp}/man_page.$$")
+status=$?
+warnings=$(<"${TMPDIR:-/tmp}/man_page.$$")
+rm -f "${TMPDIR:-/tmp}/man_page.$$"
+if [[ $status != 0 || -n $warnings ]]; then
+    echo "FAIL: man -l: status $status"
+    echo "$warnings"
+    failed=1
+fi
+for text in 'five grades, their mean' 'This manual describes hinded '"$version"'.' PRINTF_EXPONENT_DIGITS 'Mustad lambad on 5'; do
+    if [[ $rendered != *"$text"* ]]; then
+        echo "FAIL: the rendered page lacks '$text'"
+        failed=1
+    fi
+done
+((failed == 0)) && echo "$page: lint clean, renders, version $version"
+exit $failed

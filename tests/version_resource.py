@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""hinded.exe as Explorer's Properties see it: PE32 for the console, importing only
+KERNEL32 and msvcrt, with a version resource that names the version given.
+
+Usage: version_resource.py EXE VERSION. Exits 77 when the pefile module is
+missing (Debian's python3-pefile)."""
+import sys
+
+try:
+    import pefile
+except ImportError:
+    print("skipped: no pefile module for this Python (Debian's python3-pefile)")
+    sys.exit(77)
+
+exe, version = sys.argv[1:]
+pe = pefile.PE(exe)
+failed = 0
+
+
+def check(name, ok, detail=""):
+    global failed
+    if not ok:
+        failed += 1
+        print(f"FAIL: {name}" + (f": {detail}" if detail else ""))
+
+
+check("PE32 for Intel 386", pe.FILE_HEADER.Machine == 0x14C and pe.OPTIONAL_HEADER.Magic == 0x10B)
+check("console subsystem", pe.OPTIONAL_HEADER.Subsystem == pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_CUI"])
+imports = sorted(entry.dll.decode() for entry in pe.DIRECTORY_ENTRY_IMPORT)
+check("imports only KERNEL32.dll and msvcrt.dll", imports == ["KERNEL32.dll", "msvcrt.dll"], imports)
+
+major, minor, patch = (int(part) for part in version.split("."))
+fixed = pe.VS_FIXEDFILEINFO[0] if hasattr(pe, "VS_FIXEDFILEINFO") else None
+check("a version resource", fixed is not None)
+if fixed is not None:
+    for field in ("File", "Product"):
+        ms, ls = getattr(fixed, f"{field}VersionMS"), getattr(fixed, f"{field}VersionLS")
+        got = f"{ms >> 16}.{ms & 0xFFFF}.{ls >> 16}.{ls & 0xFFFF}"
+        check(f"fixed {field.lower()} version", got == f"{major}.{minor}.{patch}.0", got)
+
+strings = {}
+for info in getattr(pe, "FileInfo", []):
+    for entry in info:
+        for table in getattr(entry, "StringTable", []):
+            strings.update((k.decode(), v.decode()) for k, v in table.entries.items())
+expected = {
+    "FileVersion": version,
+    "ProductVersion": version,
+    "ProductName": "hinded",
+    "OriginalFilename": "hinded.exe",
+}
+for key, value in expected.items():
+    check(key, strings.get(key) == value, f"{strings.get(key)!r}, expected {value!r}")
+check("FileDescription", bool(strings.get("FileDescription")))
+check("LegalCopyright", "the hinded authors" in strings.get("LegalCopyright", ""), strings.get("LegalCopyright"))
+
+print(f"{exe}: version {version}, {'ok' if not failed else f'{failed} failed'}")
+sys.exit(1 if failed else 0)
