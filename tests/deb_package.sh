@@ -40,6 +40,6 @@ step 'Depends found by dpkg-shlibdeps' shlibdeps
 step 'hinded is dynamic and stripped' stripped
 step 'transcripts' bash "$here/transcripts.sh" "$work/root/usr/bin/hinded"
 step 'streams' bash "$here/streams.sh" "$work/root/usr/bin/hinded"
-step 'man page' bash "$here/man_page.sh" "$work/root/usr/share/man/man1/hinded.1.gz" "$version"
+step 'man page' bash "$here/man_page.sh" "$work/root/usr/share/man/man1/hinded.1.gz" "$version" "$work/root/usr/bin/hinded"
 step 'lintian: no error, no warning' lintian --fail-on error,warning "$deb"
 exit $failed

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The man page: mandoc's lint finds nothing in it, and man renders it, with the
-# version. Arguments: PAGE (hinded.1, or hinded.1.gz) VERSION.
+# The man page: mandoc's lint finds nothing in it, man renders it, with the
+# version, and its example is what the program writes. Arguments: PAGE (hinded.1,
+# or hinded.1.gz) VERSION PROGRAM.
 set -u
-page=$1 version=$2
+page=$1 version=$2 program=$3
 for tool in mandoc man; do
     if ! command -v $tool >/dev/null; then
         echo "skipped: $tool is missing (Debian's mandoc and man-db)"
@@ -34,5 +35,20 @@ for text in 'five grades, their mean' 'This manual describes hinded '"$version"'
         failed=1
     fi
 done
-((failed == 0)) && echo "$page: lint clean, renders, version $version"
+# The example's command, and the output that follows it in the page's source.
+example=$(zcat -f "$page" | sed -n '/^\.Bd -literal/,/^\.Ed/p' | sed '1d;$d')
+command=$(head -n 1 <<<"$example")
+if [[ $command != "\$ printf '8 9 8 10 4\\en' | hinded" ]]; then
+    echo "FAIL: the example's command is now: $command"
+    failed=1
+fi
+shown=$(tail -n +2 <<<"$example" | sed 's/\\ / /g')
+written=$(printf '8 9 8 10 4\n' | "$program")
+if [[ $shown != "$written" ]]; then
+    echo "FAIL: the example's output is not what hinded writes:"
+    diff <(echo "$shown") <(echo "$written")
+    failed=1
+fi
+
+((failed == 0)) && echo "$page: lint clean, renders, version $version, example exact"
 exit $failed
