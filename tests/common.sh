@@ -49,6 +49,18 @@ same_bytes() {
     fi
 }
 
+# step NAME COMMAND...: runs COMMAND as one check, and shows its output if it fails.
+step() {
+    local name=$1
+    shift
+    if "$@" >"$work/step" 2>&1; then
+        check "$name" 0
+    else
+        check "$name" 1
+        sed 's/^/    /' "$work/step"
+    fi
+}
+
 finish() {
     echo "$passed passed, $failed failed"
     ((failed == 0))

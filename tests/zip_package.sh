@@ -3,25 +3,11 @@
 # LICENSE.txt in one folder, the texts with CR LF line ends; hinded.exe carries
 # its version and passes the transcripts and the stream tests under Wine.
 # Arguments: ZIP VERSION PYTHON WINE WINESERVER; the environment names the Wine prefix.
-set -u
 zip=$1 version=$2 python=$3 wine=$4 wineserver=$5
+shift 5
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
+source "$here/common.sh"
 top=$work/unzipped/hinded-$version-win32
-
-step() {
-    local name=$1
-    shift
-    if "$@" >"$work/log" 2>&1; then
-        echo "ok: $name"
-    else
-        echo "FAIL: $name"
-        sed 's/^/    /' "$work/log"
-        failed=1
-    fi
-}
 listing() {
     local got
     got=$(cd "$work/unzipped" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
@@ -42,11 +28,13 @@ stripped() { ! i686-w64-mingw32-objdump -t "$top/hinded.exe" | grep -q '^\['; }
 
 step 'unzipped' unzip -q "$zip" -d "$work/unzipped"
 step 'one folder with hinded.exe, README.txt and LICENSE.txt' listing
+# Without them there is nothing more to check.
+((failed == 0)) || { finish; exit; }
 step 'README.txt and LICENSE.txt with CR LF line ends' crlf
 step 'hinded.exe is stripped' stripped
 step "version resource $version, PE32 console, KERNEL32 and msvcrt only" "$python" "$here/version_resource.py" "$top/hinded.exe" "$version"
 step 'a Wine server for the runs' bash "$here/wine_server.sh" start "$wine" "$wineserver"
 step 'transcripts under Wine' bash "$here/transcripts.sh" --crlf "$wine" "$top/hinded.exe"
 step 'streams under Wine' bash "$here/streams.sh" --crlf "$wine" "$top/hinded.exe"
-"$wineserver" -k 2>/dev/null
-exit $failed
+bash "$here/wine_server.sh" stop "$wine" "$wineserver"
+finish
