@@ -60,8 +60,8 @@ exec {from}<&-
 
 # A Ctrl-Z ends the input for good, not only the read that met it: grades that
 # arrive in a later write are not read. The third prompt shows that the program
-# has taken in the write that holds the Ctrl-Z; a program that goes on reading would wait there for
-# the later grades and take them.
+# has taken in the write that holds the Ctrl-Z; a program that went on reading
+# would wait there for the later grades, and take them.
 start
 printf '5 4 \x1a' >&"$to"
 receive 'prompts up to the read after a Ctrl-Z' 'Sisesta 1. hinne: Sisesta 2. hinne: Sisesta 3. hinne: '
