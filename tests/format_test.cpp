@@ -1,8 +1,11 @@
 #include <cfloat>
+#include <charconv>
 #include <cstdlib>
 #include <iomanip>
 #include <limits>
+#include <ostream>
 #include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,34 @@ struct Real {
     double value;
     const char* text; // with three exponent digits, as the home console writes it
 };
+
+// The value, written exactly as the shortest text that reads back as it.
+std::string shortest(double value)
+{
+    char text[32];
+    return {text, std::to_chars(text, text + sizeof text, value).ptr};
+}
+
+// What a failure shows of a case; GoogleTest would show the struct's raw bytes.
+void PrintTo(const Real& real, std::ostream* out) { *out << shortest(real.value) << " as \"" << real.text << '"'; }
+
+// Each case is named after its value, so that a test's name is the same on
+// every run and every build: -7.25 is minus7_25, 1e-05 is 1eminus05.
+std::string case_name(const testing::TestParamInfo<Real>& info)
+{
+    std::string name;
+    for (char c : shortest(info.param.value)) {
+        if (c == '-')
+            name += "minus";
+        else if (c == '+')
+            name += "plus";
+        else if (c == '.')
+            name += '_';
+        else
+            name += c;
+    }
+    return name;
+}
 
 class RealFormat : public testing::TestWithParam<Real> {};
 
@@ -41,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Values, RealFormat, testing::Values(
     Real{std::numeric_limits<double>::denorm_min(), "4.94066e-324"},
     // Exact ties at the sixth digit go to the even digit; anything above a tie goes up.
     Real{1.015625, "1.01562"}, Real{1.046875, "1.04688"}, Real{1000005.0, "1e+006"},
-    Real{1000015.0, "1.00002e+006"}, Real{1.0156250000000002, "1.01563"}));
+    Real{1000015.0, "1.00002e+006"}, Real{1.0156250000000002, "1.01563"}),
+    case_name);
 // clang-format on
 
 TEST(RealFormat, OtherPrecisionsAndScientific)

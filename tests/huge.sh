@@ -40,7 +40,8 @@ same_bytes 'one number of 100 MB of digits' "$work/expected_max" "$work/digits.o
 base=$(<"$work/five.kib")
 for name in blanks digits; do
     kib=$(<"$work/$name.kib")
-    ((kib <= base + 1024))
+    # An empty figure would count as 0 and pass.
+    [[ $base =~ ^[0-9]+$ && $kib =~ ^[0-9]+$ ]] && ((kib <= base + 1024))
     check "$name: peak memory $kib KiB, five grades $base KiB" $? "more than 1 MiB above a five-grade run"
 done
 

@@ -29,10 +29,22 @@ release a 0022 UTC
 sleep 2 # a later second on every clock
 release b 0077 Pacific/Kiritimati
 
-# SHA256SUMS last: a difference there follows from one in a package.
+# Every file of both release folders, SHA256SUMS last: a difference there follows
+# from one in a package.
 a=$work/a/build/release/packages
 b=$work/b/build/release/packages
-for name in $(cd "$a" && ls -- *.deb *.zip) SHA256SUMS; do
+files() { (cd "$1" && find . -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort); }
+names=$(files "$a")
+if [[ -z $names || ! -f $a/SHA256SUMS ]]; then
+    echo "FAIL: the release folder holds no packages or no SHA256SUMS: $a"
+    exit 1
+fi
+if [[ $names != "$(files "$b")" ]]; then
+    echo "FAIL: the two release folders hold different files:"
+    diff <(echo "$names") <(files "$b")
+    failed=1
+fi
+for name in $names SHA256SUMS; do
     if cmp -s "$a/$name" "$b/$name"; then
         echo "same bytes: $name"
         continue

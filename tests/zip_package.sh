@@ -16,15 +16,22 @@ listing() {
 }
 # Every line of both texts ends with CR LF, and so does the last.
 crlf() {
-    local text
+    local text status
     for text in "$top/README.txt" "$top/LICENSE.txt"; do
-        if grep -qv $'\r$' "$text" || [[ $(tail -c 2 "$text" | od -An -c | tr -d ' ') != '\r\n' ]]; then
+        grep -qv $'\r$' "$text"
+        status=$? # 1: no line without CR; 2: grep could not read the text
+        if ((status != 1)) || [[ $(tail -c 2 "$text" | od -An -c | tr -d ' ') != '\r\n' ]]; then
             echo "not CR LF throughout: $text"
             return 1
         fi
     done
 }
-stripped() { ! i686-w64-mingw32-objdump -t "$top/hinded.exe" | grep -q '^\['; }
+# A stripped exe has an empty symbol table: objdump must read the file, and list no symbol.
+stripped() {
+    local symbols
+    symbols=$(i686-w64-mingw32-objdump -t "$top/hinded.exe") || return 1
+    ! grep '^\[' <<<"$symbols"
+}
 
 step 'unzipped' unzip -q "$zip" -d "$work/unzipped"
 step 'one folder with hinded.exe, README.txt and LICENSE.txt' listing
