@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The man page: mandoc's lint finds nothing in it, man renders it, with the
 # version, and its example is what the program writes. Arguments: PAGE (hinded.1,
-# or hinded.1.gz) VERSION PROGRAM.
+# or hinded.1.gz) VERSION COMMAND..., COMMAND being the program or an emulator
+# followed by it.
 set -u
-page=$1 version=$2 program=$3
+page=$1 version=$2
+shift 2
+program=("$@")
 for tool in mandoc man; do
     if ! command -v $tool >/dev/null; then
         echo "skipped: $tool is missing (Debian's mandoc and man-db)"
@@ -43,7 +46,7 @@ if [[ $command != "\$ printf '8 9 8 10 4\\en' | hinded" ]]; then
     failed=1
 fi
 shown=$(tail -n +2 <<<"$example" | sed 's/\\ / /g')
-written=$(printf '8 9 8 10 4\n' | "$program")
+written=$(printf '8 9 8 10 4\n' | "${program[@]}")
 if [[ $shown != "$written" ]]; then
     echo "FAIL: the example's output is not what hinded writes:"
     diff <(echo "$shown") <(echo "$written")
