@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """hinded.exe as Explorer's Properties see it: PE32 for the console, importing only
-KERNEL32 and msvcrt, with a version resource that names the version given.
+KERNEL32 and msvcrt, loaded at a random address and with data that cannot run
+(ASLR and DEP), with a version resource that names the version given.
 
 Usage: version_resource.py EXE VERSION. Exits 77 when the pefile module is
 missing (Debian's python3-pefile)."""
@@ -26,6 +27,9 @@ def check(name, ok, detail=""):
 
 check("PE32 for Intel 386", pe.FILE_HEADER.Machine == 0x14C and pe.OPTIONAL_HEADER.Magic == 0x10B)
 check("console subsystem", pe.OPTIONAL_HEADER.Subsystem == pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_CUI"])
+dll = pe.OPTIONAL_HEADER.DllCharacteristics
+check("ASLR: DYNAMIC_BASE", dll & pefile.DLL_CHARACTERISTICS["IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE"])
+check("DEP: NX_COMPAT", dll & pefile.DLL_CHARACTERISTICS["IMAGE_DLLCHARACTERISTICS_NX_COMPAT"])
 imports = sorted(entry.dll.decode() for entry in pe.DIRECTORY_ENTRY_IMPORT)
 check("imports only KERNEL32.dll and msvcrt.dll", imports == ["KERNEL32.dll", "msvcrt.dll"], imports)
 
