@@ -20,6 +20,7 @@ function(copyright_of var archive)
   if(NOT EXISTS ${file})
     message(FATAL_ERROR "NOTICES.txt: ${file} is missing, the notices of ${archive}")
   endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
   set(${var} ${file} PARENT_SCOPE)
 endfunction()
 

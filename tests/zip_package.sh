@@ -26,6 +26,11 @@ crlf() {
         fi
     done
 }
+# README.txt is the Windows user's: it says how to run the program, and nothing of how it is built.
+for_windows_user() {
+    grep -q 'hinded.exe' "$top/README.txt" && grep -q 'certutil' "$top/README.txt" &&
+        ! grep -n -i -E 'cmake|apt-get|apt install|debian|preset' "$top/README.txt"
+}
 # A stripped exe has an empty symbol table: objdump must read the file, and list no symbol.
 stripped() {
     local symbols
@@ -38,6 +43,7 @@ step 'one folder with hinded.exe, README.txt, LICENSE.txt and NOTICES.txt' listi
 # Without them there is nothing more to check.
 ((failed == 0)) || { finish; exit; }
 step 'README.txt, LICENSE.txt and NOTICES.txt with CR LF line ends' crlf
+step "README.txt is the Windows user's" for_windows_user
 step 'hinded.exe is stripped' stripped
 step "version resource $version, PE32 console, KERNEL32 and msvcrt only" "$python" "$here/version_resource.py" "$top/hinded.exe" "$version"
 step 'a Wine server for the runs' bash "$here/wine_server.sh" start "$wine" "$wineserver"
