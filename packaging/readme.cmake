@@ -15,7 +15,27 @@ function(readme_part var first last)
   math(EXPR begin "${begin} + ${length}")
   math(EXPR length "${end} - ${begin}")
   string(SUBSTRING "${text}" ${begin} ${length} part)
-  string(REGEX REPLACE "```[a-z]*\n" "" part "${part}")           # code fences
+  # A fenced block is indented by four blanks instead, as plain text sets off an example.
+  set(plain "")
+  while(TRUE)
+    string(FIND "${part}" "```" open)
+    if(open LESS 0)
+      break()
+    endif()
+    string(SUBSTRING "${part}" 0 ${open} before)
+    string(SUBSTRING "${part}" ${open} -1 part)
+    string(FIND "${part}" "\n" start)
+    math(EXPR start "${start} + 1")
+    string(SUBSTRING "${part}" ${start} -1 part)
+    string(FIND "${part}" "```" close)
+    string(SUBSTRING "${part}" 0 ${close} block)
+    math(EXPR close "${close} + 4") # past the fence and its line end
+    string(SUBSTRING "${part}" ${close} -1 part)
+    string(REGEX REPLACE "\n$" "" block "${block}")
+    string(REPLACE "\n" "\n    " block "${block}")
+    string(APPEND plain "${before}    ${block}\n")
+  endwhile()
+  set(part "${plain}${part}")
   string(REGEX REPLACE "\\[([^]]*)\\]\\([^)]*\\)" "\\1" part "${part}") # links: their text
   string(REGEX REPLACE "\\*\\*([^*]+)\\*\\*" "\\1" part "${part}")    # bold
   string(REGEX REPLACE "\\*([^* ][^*]*)\\*" "\\1" part "${part}")     # italics
