@@ -3,62 +3,7 @@
 # files made bytes of the release. A rebuilder compares it with the tools that
 # they have: the same tools give the same bytes.
 
-# installed_packages(VAR FILE...): the installed packages that hold the files,
-# as dpkg names them ("g++-12", "libc6:arm64"), each once, sorted: for a
-# symbolic link, the link's and its target's. A file is asked for by its own
-# path, then, where dpkg knows it under another one (/bin for /usr/bin), by its
-# last two path components; a file that no package holds fails the configure,
-# and is named. dpkg reads its whole file list for each query, so each round
-# asks for every file at once.
-function(dpkg_search packages_var missing_var)
-  execute_process(COMMAND dpkg-query -S ${ARGN} OUTPUT_VARIABLE found ERROR_VARIABLE errors)
-  string(REGEX MATCHALL "(^|\n)[^ \n]+: /" owners "${found}")
-  string(REGEX REPLACE "(^|\n)([^ \n]+): /" "\\2" owners "${owners}")
-  string(REPLACE ", " ";" owners "${owners}")
-  string(REGEX MATCHALL "no path found matching pattern [^\n]+" missing "${errors}")
-  string(REPLACE "no path found matching pattern " "" missing "${missing}")
-  set(${packages_var} ${owners} PARENT_SCOPE)
-  set(${missing_var} ${missing} PARENT_SCOPE)
-endfunction()
-
-function(installed_packages var)
-  set(queries)
-  foreach(path IN LISTS ARGN)
-    file(REAL_PATH ${path} real)
-    list(APPEND queries ${path} ${real})
-  endforeach()
-  list(REMOVE_DUPLICATES queries)
-  dpkg_search(packages missing ${queries})
-  set(again)
-  foreach(query IN LISTS missing)
-    get_filename_component(name ${query} NAME)
-    get_filename_component(dir ${query} DIRECTORY)
-    get_filename_component(dir ${dir} NAME)
-    list(APPEND again */${dir}/${name})
-  endforeach()
-  if(again)
-    dpkg_search(more still_missing ${again})
-    list(APPEND packages ${more})
-  endif()
-  foreach(path IN LISTS ARGN)
-    file(REAL_PATH ${path} real)
-    set(held OFF)
-    foreach(query IN ITEMS ${path} ${real})
-      get_filename_component(name ${query} NAME)
-      get_filename_component(dir ${query} DIRECTORY)
-      get_filename_component(dir ${dir} NAME)
-      if(NOT query IN_LIST missing OR NOT "*/${dir}/${name}" IN_LIST still_missing)
-        set(held ON)
-      endif()
-    endforeach()
-    if(NOT held)
-      message(FATAL_ERROR "The build record: no Debian package holds ${path}")
-    endif()
-  endforeach()
-  list(REMOVE_DUPLICATES packages)
-  list(SORT packages)
-  set(${var} ${packages} PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/dpkg.cmake)
 
 # installed_versions(VAR PACKAGE...): "name (= version)" for each package.
 function(installed_versions var)

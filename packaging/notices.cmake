@@ -5,18 +5,17 @@
 # this compiler links, so that they follow the toolchain that made the binary;
 # a file or a section that is not there fails the build, and is named.
 
+include(${CMAKE_CURRENT_LIST_DIR}/dpkg.cmake)
+
 # The Debian copyright file of the package that holds the library ARCHIVE that
 # this compiler links.
 function(copyright_of var archive)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${archive}
     OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  file(REAL_PATH ${path} path)
-  execute_process(COMMAND dpkg-query -S ${path}
-    OUTPUT_VARIABLE owner OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed ERROR_QUIET)
-  if(failed OR NOT owner MATCHES "^([^:]+):")
-    message(FATAL_ERROR "NOTICES.txt: no Debian package holds ${path}, so there is no copyright file for ${archive}")
-  endif()
-  set(file /usr/share/doc/${CMAKE_MATCH_1}/copyright)
+  installed_packages(owners ${path})
+  list(GET owners 0 owner)
+  string(REGEX REPLACE ":.*" "" owner ${owner}) # a package's documents are under its bare name
+  set(file /usr/share/doc/${owner}/copyright)
   if(NOT EXISTS ${file})
     message(FATAL_ERROR "NOTICES.txt: ${file} is missing, the notices of ${archive}")
   endif()
