@@ -19,18 +19,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# qemu-user names some machines its own way; -L gives a dynamic program the
+# The tests run the programs under qemu-user; -L gives a dynamic program the
 # target's loader and libraries.
-if(processor MATCHES "^i.86$")
-  set(qemu qemu-i386)
-elseif(processor STREQUAL "powerpc64le")
-  set(qemu qemu-ppc64le)
-else()
-  set(qemu qemu-${processor})
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/qemu.cmake)
+hinded_qemu(qemu ${HINDED_TRIPLET})
 find_program(HINDED_QEMU ${qemu})
 if(HINDED_QEMU)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${HINDED_QEMU} -L /usr/${HINDED_TRIPLET})
-else()
-  message(WARNING "${qemu} is missing (Debian's qemu-user): the programs built here cannot be tested")
+elseif(BUILD_TESTING)
+  message(FATAL_ERROR "${qemu} is missing, which runs the tests of what is built here: "
+    "install Debian's qemu-user (sudo apt-get install qemu-user), or configure with -DBUILD_TESTING=OFF")
 endif()
