@@ -1,7 +1,106 @@
-# Run by cpack after each package: copies it into the release folder.
-file(MAKE_DIRECTORY ${CPACK_HINDED_RELEASE_DIR})
-foreach(package IN LISTS CPACK_PACKAGE_FILES)
-  if(package MATCHES "\\.(deb|zip)$")
-    file(COPY ${package} DESTINATION ${CPACK_HINDED_RELEASE_DIR})
+# The whole release, made by the native build in an emptied release folder: the
+# zip and the Debian packages of the release's other machines as sub-builds
+# beside this build, each with its own tests of its package, under Wine or
+# qemu-user; this machine's package; and SHA256SUMS of every file. Then the
+# tests of the release as a whole.
+
+if(NOT architecture IN_LIST architectures)
+  message(FATAL_ERROR "This machine, ${architecture}, is not among the release's machines, ${architectures} "
+    "(the Architecture of ${control})")
+endif()
+set(sub_build_settings
+  -DBUILD_TESTING=${BUILD_TESTING}
+  -DHINDED_PACKAGE=ON
+  -DHINDED_SOURCE_DATE_EPOCH=${HINDED_EPOCH}
+  -DHINDED_RELEASE_DIR=${HINDED_RELEASE_DIR}
+  -DHINDED_MAINTAINER=${HINDED_MAINTAINER})
+include(${PROJECT_SOURCE_DIR}/cmake/sub_build.cmake)
+include(${PROJECT_SOURCE_DIR}/cmake/qemu.cmake)
+
+# What each sub-build needs beyond its packages, named before anything is built.
+function(require program why)
+  find_program(HINDED_${program} ${program})
+  if(NOT HINDED_${program})
+    message(FATAL_ERROR "${program} is missing, ${why}")
+  endif()
+endfunction()
+if(BUILD_TESTING)
+  require(wine "which runs the zip's tests: install Debian's wine and wine32:i386 (see DEVELOPING.md)")
+endif()
+
+# The zip: hinded.exe is static and self-contained, built with the build type
+# that the Windows build is tested with.
+hinded_sub_build(windows i686-w64-mingw32 TARGET packages TEST windows_zip
+  ${sub_build_settings} -DCMAKE_BUILD_TYPE=Release)
+set(sub_builds windows)
+set(release_files ${zip_name}.zip)
+foreach(machine IN LISTS architectures)
+  list(APPEND release_files hinded_${PROJECT_VERSION}_${machine}.deb
+    hinded_${PROJECT_VERSION}_${machine}.buildinfo hinded_${PROJECT_VERSION}_${machine}.changes)
+  if(machine STREQUAL architecture)
+    continue()
+  endif()
+  execute_process(COMMAND dpkg-architecture -a ${machine} -qDEB_HOST_GNU_TYPE
+    OUTPUT_VARIABLE triplet OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE unknown ERROR_QUIET)
+  if(unknown)
+    message(FATAL_ERROR "${machine}, in the Architecture of ${control}, is not a machine that Debian knows")
+  endif()
+  string(REPLACE "_" "-" compiler_package g++-${triplet})
+  require(${triplet}-g++ "the compiler for ${machine}: install Debian's ${compiler_package}")
+  if(BUILD_TESTING)
+    hinded_qemu(qemu ${triplet})
+    require(${qemu} "which runs the tests of the ${machine} package: install Debian's qemu-user")
+  endif()
+  hinded_sub_build(${machine} linux-gnu TARGET packages TEST ${machine}_deb
+    -DHINDED_TRIPLET=${triplet} -DHINDED_STATIC=OFF ${sub_build_settings})
+  list(APPEND sub_builds ${machine})
+endforeach()
+
+# The release folder holds this release's files alone: it is emptied before the
+# first package is made, and SHA256SUMS is written last.
+add_custom_target(release_folder
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${HINDED_RELEASE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${HINDED_RELEASE_DIR}
+  VERBATIM)
+foreach(sub_build IN LISTS sub_builds)
+  add_dependencies(${sub_build} release_folder)
+endforeach()
+add_dependencies(packages ${sub_builds})
+add_custom_command(TARGET packages POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DFOLDER=${HINDED_RELEASE_DIR} "-DFILES=${release_files}" -P ${CMAKE_CURRENT_SOURCE_DIR}/sums.cmake
+  VERBATIM)
+
+set(HINDED_REBUILD_OF "" CACHE FILEPATH
+  "A release's .buildinfo: configuring warns of each package whose version here differs from it")
+if(HINDED_REBUILD_OF)
+  include(rebuild_of.cmake)
+  hinded_check_rebuild(${HINDED_REBUILD_OF})
+endif()
+
+if(NOT BUILD_TESTING)
+  return()
+endif()
+add_test(NAME checksums COMMAND bash ${tests}/checksums.sh ${HINDED_RELEASE_DIR} ${PROJECT_VERSION} ${architectures})
+add_test(NAME rebuild_of
+  COMMAND bash ${tests}/rebuild_of.sh ${HINDED_RELEASE_DIR}/hinded_${PROJECT_VERSION}_${architecture}.buildinfo
+          ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -DHINDED_PACKAGE=ON -DHINDED_STATIC=OFF
+          -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DBUILD_TESTING=OFF -DHINDED_MAINTAINER=${HINDED_MAINTAINER})
+add_test(NAME readme_machines COMMAND bash ${tests}/readme_machines.sh ${PROJECT_SOURCE_DIR}/README.md ${architectures})
+
+# The x86 packages installed as a user installs them, into clean Debian roots,
+# which this machine runs without an emulator.
+set(HINDED_ROOTS "$ENV{HOME}/.cache/hinded/roots" CACHE PATH
+  "Where the clean Debian roots of the install tests are kept, as tarballs, between runs")
+set(HINDED_MIRROR http://deb.debian.org/debian CACHE STRING "The Debian archive that the install tests' roots come from")
+set(install_tests amd64:bookworm amd64:trixie i386:bookworm i386:trixie)
+foreach(install_test IN LISTS install_tests)
+  string(REPLACE ":" ";" install_test ${install_test})
+  list(GET install_test 0 machine)
+  list(GET install_test 1 distribution)
+  if(machine IN_LIST architectures AND architecture MATCHES "^(amd64|i386)$")
+    add_test(NAME install_${machine}_${distribution}
+      COMMAND bash ${tests}/install.sh ${HINDED_RELEASE_DIR}/hinded_${PROJECT_VERSION}_${machine}.deb
+              ${distribution} ${machine} ${HINDED_ROOTS} ${HINDED_MIRROR})
+    set_tests_properties(install_${machine}_${distribution} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1800)
   endif()
 endforeach()

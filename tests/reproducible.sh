@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The same commit, released twice from two clones in two scratch directories, at
 # different times, under different umasks and time zones, gives the same bytes
-# in every package and in SHA256SUMS. Argument: the source tree, a git checkout;
-# its last commit is what is built.
+# in every package: each .deb and the zip, and their lines of SHA256SUMS. The
+# records are not compared: they say when each build ran. Argument: the source
+# tree, a git checkout; its last commit is what is built. The release's own
+# tests are the release workflow's; here it is only made.
 set -u
 src=$1
 work=$(mktemp -d)
@@ -17,7 +19,7 @@ release() {
         export TZ=$3
         git clone --quiet --no-hardlinks "$src" "$work/$1" &&
             cd "$work/$1" &&
-            cmake --workflow --preset release >"$work/$1.log" 2>&1
+            { cmake --preset release && cmake --build --preset release; } >"$work/$1.log" 2>&1
     ) || {
         tail -n 40 "$work/$1.log"
         echo "FAIL: the release in $1 failed"
@@ -29,22 +31,21 @@ release a 0022 UTC
 sleep 2 # a later second on every clock
 release b 0077 Pacific/Kiritimati
 
-# Every file of both release folders, SHA256SUMS last: a difference there follows
-# from one in a package.
+# The packages of both release folders, and their sums.
 a=$work/a/build/release/packages
 b=$work/b/build/release/packages
-files() { (cd "$1" && find . -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort); }
-names=$(files "$a")
+packages() { (cd "$1" && find . -type f \( -name '*.deb' -o -name '*.zip' \) -printf '%P\n' | LC_ALL=C sort); }
+names=$(packages "$a")
 if [[ -z $names || ! -f $a/SHA256SUMS ]]; then
     echo "FAIL: the release folder holds no packages or no SHA256SUMS: $a"
     exit 1
 fi
-if [[ $names != "$(files "$b")" ]]; then
-    echo "FAIL: the two release folders hold different files:"
-    diff <(echo "$names") <(files "$b")
+if [[ $names != "$(packages "$b")" ]]; then
+    echo "FAIL: the two release folders hold different packages:"
+    diff <(echo "$names") <(packages "$b")
     failed=1
 fi
-for name in $names SHA256SUMS; do
+for name in $names; do
     if cmp -s "$a/$name" "$b/$name"; then
         echo "same bytes: $name"
         continue
@@ -58,4 +59,11 @@ for name in $names SHA256SUMS; do
         cmp -l "$a/$name" "$b/$name" | head -n 20
     fi
 done
+sums() { grep -E '  [^ ]+\.(deb|zip)$' "$1/SHA256SUMS"; }
+if [[ $(sums "$a") == "$(sums "$b")" ]]; then
+    echo "same lines for the packages in both SHA256SUMS"
+else
+    echo "FAIL: the packages' lines of SHA256SUMS differ"
+    failed=1
+fi
 exit $failed

@@ -26,10 +26,26 @@ crlf() {
         fi
     done
 }
-# README.txt is the Windows user's: it says how to run the program, and nothing of how it is built.
+# README.txt is the Windows user's: it says how to run the program from the
+# Command Prompt, and has no word of how it is built or of other systems.
 for_windows_user() {
-    grep -q 'hinded.exe' "$top/README.txt" && grep -q 'certutil' "$top/README.txt" &&
-        ! grep -n -i -E 'cmake|apt-get|apt install|debian|preset' "$top/README.txt"
+    grep -q 'cmd' "$top/README.txt" && grep -q 'certutil -hashfile' "$top/README.txt" || return 1
+    ! grep -n -i -w -E 'SIGPIPE|cin|Linux|CMake|apt|apt-get|Debian|presets?' "$top/README.txt" &&
+        ! grep -n -F -e 'std::' -e '.deb' "$top/README.txt"
+}
+# README.txt's example is what hinded.exe writes for its grades, as the Command
+# Prompt shows it: each grade that the user types follows its prompt, with the
+# line end of the Enter key.
+readme_example() {
+    local example grades written i
+    example=$(tr -d '\r' <"$top/README.txt" | sed -n '/^    C:\\.*>hinded$/,/^$/p' | sed '1d;/^$/d;s/^    //')
+    mapfile -t grades < <(sed -n 's/^Sisesta [1-5]\. hinne: //p' <<<"$example")
+    ((${#grades[@]} == 5)) || { echo "no example of five grades in README.txt:"; echo "$example"; return 1; }
+    written=$(printf '%s\n' "${grades[@]}" | "$wine" "$top/hinded.exe" | tr -d '\r')
+    for i in 1 2 3 4 5; do
+        written=${written/"Sisesta $i. hinne: "/"Sisesta $i. hinne: ${grades[i - 1]}"$'\n'}
+    done
+    [[ $written == "$example" ]] || { diff <(echo "$example") <(echo "$written"); return 1; }
 }
 # A stripped exe has an empty symbol table: objdump must read the file, and list no symbol.
 stripped() {
@@ -49,5 +65,6 @@ step "version resource $version, PE32 console, KERNEL32 and msvcrt only" "$pytho
 step 'a Wine server for the runs' bash "$here/wine_server.sh" start "$wine" "$wineserver"
 step 'transcripts under Wine' bash "$here/transcripts.sh" --crlf "$wine" "$top/hinded.exe"
 step 'streams under Wine' bash "$here/streams.sh" --crlf "$wine" "$top/hinded.exe"
+step "README.txt's example is what hinded.exe writes" readme_example
 bash "$here/wine_server.sh" stop "$wine" "$wineserver"
 finish

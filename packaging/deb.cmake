@@ -1,0 +1,132 @@
+# The Debian package for the machine that the compiler builds for, as Debian's
+# policy has it, and its records: linked dynamically, compiled and linked with
+# the flags that Debian builds its packages with and nothing else, stripped as
+# dh_strip strips, with its dependencies found by dpkg-shlibdeps, its man page
+# and changelog compressed without a time stamp, and the copyright file in its
+# place; then hinded_VERSION_ARCH.buildinfo and .changes, written by
+# dpkg-genbuildinfo and dpkg-genchanges from the control file, the changelog and
+# the list of the build's files.
+
+if(HINDED_STATIC)
+  message(FATAL_ERROR "The Debian package links hinded dynamically: configure with -DHINDED_STATIC=OFF")
+endif()
+# As dh builds: the build type None adds no flags of CMake's own to Debian's.
+if(CMAKE_BUILD_TYPE AND NOT CMAKE_BUILD_TYPE STREQUAL "None")
+  message(FATAL_ERROR "The Debian package is compiled with Debian's flags alone: configure with -DCMAKE_BUILD_TYPE=None")
+endif()
+
+# A release ships the notes of its own version.
+configure_file(changelog.in changelog @ONLY)
+set(changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog)
+find_program(HINDED_DPKG_PARSECHANGELOG dpkg-parsechangelog REQUIRED)
+execute_process(COMMAND ${HINDED_DPKG_PARSECHANGELOG} -l ${changelog} -S Version
+  OUTPUT_VARIABLE changelog_version OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+if(NOT changelog_version STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/changelog.in: the top entry is ${changelog_version}, "
+    "the project is at ${PROJECT_VERSION}: write its entry")
+endif()
+
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
+  OUTPUT_VARIABLE triplet OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND dpkg-architecture -t ${triplet} -qDEB_HOST_ARCH
+  OUTPUT_VARIABLE architecture OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+set(deb_name hinded_${PROJECT_VERSION}_${architecture}.deb)
+list(APPEND cpack_environment DEB_HOST_ARCH=${architecture})
+
+# dpkg-buildflags answers for the architecture it is told, and maps the
+# directory it runs in (the sources) to "." in what the compiler records.
+find_program(HINDED_DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
+foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env DEB_HOST_ARCH=${architecture} DEB_BUILD_MAINT_OPTIONS=hardening=+all
+            CC=${CMAKE_CXX_COMPILER} ${HINDED_DPKG_BUILDFLAGS} --get ${kind}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  separate_arguments(${kind} UNIX_COMMAND "${flags}")
+endforeach()
+message(STATUS "Debian's build flags for ${architecture}: ${CPPFLAGS} ${CXXFLAGS} ${LDFLAGS}")
+target_compile_options(hinded_options INTERFACE ${CPPFLAGS} ${CXXFLAGS})
+target_link_options(hinded_options INTERFACE ${LDFLAGS})
+
+find_program(HINDED_GZIP gzip REQUIRED)
+foreach(page IN ITEMS ${PROJECT_BINARY_DIR}/hinded.1 ${changelog})
+  get_filename_component(name ${page} NAME)
+  add_custom_command(OUTPUT ${name}.gz
+    COMMAND ${HINDED_GZIP} -9 -n -c ${page} > ${name}.gz
+    DEPENDS ${page}
+    VERBATIM)
+  list(APPEND compressed ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz)
+endforeach()
+add_custom_target(compressed_docs ALL DEPENDS ${compressed})
+
+install(TARGETS hinded RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# dh_strip's way with a program: the symbols, and the compilers' notes.
+install(CODE "execute_process(COMMAND ${CMAKE_STRIP} --remove-section=.comment --remove-section=.note
+  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/hinded\" COMMAND_ERROR_IS_FATAL ANY)")
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/hinded.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME hinded)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${architecture})
+set(CPACK_DEBIAN_FILE_NAME ${deb_name})
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${HINDED_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A small console program, in Estonian, that asks for five integer grades one
+at a time and then writes their mean, each grade's signed deviation from it,
+the largest absolute deviation, and the positions of the grades that lie that
+far away: the black sheep.")
+if(architecture STREQUAL "i386")
+  string(APPEND CPACK_DEBIAN_PACKAGE_DESCRIPTION "\n.\nIt needs a processor with SSE2: a Pentium 4, an Athlon 64 or later.")
+endif()
+include(CPack)
+
+# The records. dpkg-distaddfile takes its lock on debian/control in the
+# directory it runs in, so the control file, with its maintainer filled in,
+# stands there. The native build's list also names the zip, which the Windows
+# sub-build has put into the release folder by then.
+set(records ${CMAKE_CURRENT_BINARY_DIR})
+configure_file(${control} ${records}/debian/control @ONLY)
+find_package(Git QUIET)
+set(commit unknown)
+if(GIT_FOUND)
+  execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse HEAD
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  execute_process(COMMAND ${GIT_EXECUTABLE} diff --quiet HEAD --
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} RESULT_VARIABLE dirty ERROR_QUIET)
+  if(dirty)
+    string(APPEND commit "+changes")
+  endif()
+endif()
+set(tools -cdebian/control -l${changelog} -fdebian/files -u${HINDED_RELEASE_DIR})
+set(record hinded_${PROJECT_VERSION}_${architecture})
+set(add_zip)
+if(NOT CMAKE_CROSSCOMPILING)
+  set(add_zip COMMAND dpkg-distaddfile -fdebian/files ${zip_name}.zip byhand -)
+endif()
+add_custom_target(packages
+  COMMAND ${CMAKE_COMMAND} -E rm -f debian/files
+  COMMAND ${cpack}
+  COMMAND dpkg-distaddfile -fdebian/files ${deb_name} utils optional
+  ${add_zip}
+  # Build-Depends are evaluated for the machine the release is built on; only
+  # the changes name the package's machine as theirs. make's own flags are not
+  # the build's settings.
+  COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS SOURCE_DATE_EPOCH=${HINDED_EPOCH}
+          dpkg-genbuildinfo --build=binary ${tools} -O${HINDED_RELEASE_DIR}/${record}.buildinfo
+  COMMAND ${CMAKE_COMMAND} -E env ${cpack_environment}
+          dpkg-genchanges -b ${tools} -O${HINDED_RELEASE_DIR}/${record}.changes
+          -DX-Hinded-Commit=${commit}
+  DEPENDS hinded compressed_docs
+  WORKING_DIRECTORY ${records}
+  VERBATIM)
+
+# The package as a user gets it, on its own machine, under the emulator if there is one.
+if(BUILD_TESTING)
+  add_test(NAME deb_package
+    COMMAND bash ${tests}/deb_package.sh ${HINDED_RELEASE_DIR}/${deb_name} ${PROJECT_VERSION} ${CMAKE_CROSSCOMPILING_EMULATOR})
+endif()
