@@ -125,8 +125,18 @@ add_custom_target(packages
   WORKING_DIRECTORY ${records}
   VERBATIM)
 
-# The package as a user gets it, on its own machine, under the emulator if there is one.
+# The package as a user gets it, on its own machine, under the emulator if there
+# is one; and its records as Debian's tools read them, with the compiler that
+# made it, and the zip's maker beside the zip.
 if(BUILD_TESTING)
   add_test(NAME deb_package
     COMMAND bash ${tests}/deb_package.sh ${HINDED_RELEASE_DIR}/${deb_name} ${PROJECT_VERSION} ${CMAKE_CROSSCOMPILING_EMULATOR})
+  if(CMAKE_CROSSCOMPILING)
+    string(REPLACE "_" "-" compiler_package g++-${triplet})
+    set(zip)
+  else()
+    set(compiler_package g++)
+    set(zip ${HINDED_RELEASE_DIR}/${zip_name}.zip mingw-w64-i686-dev)
+  endif()
+  add_test(NAME records COMMAND bash ${tests}/records.sh ${HINDED_RELEASE_DIR}/${deb_name} ${compiler_package} ${zip})
 endif()
