@@ -110,7 +110,7 @@ if(NOT CMAKE_CROSSCOMPILING)
 endif()
 add_custom_target(packages
   COMMAND ${CMAKE_COMMAND} -E rm -f debian/files
-  COMMAND ${cpack}
+  COMMAND ${CMAKE_COMMAND} -E env ${cpack_environment} ${cpack}
   COMMAND dpkg-distaddfile -fdebian/files ${deb_name} utils optional
   ${add_zip}
   # Build-Depends are evaluated for the machine the release is built on; only

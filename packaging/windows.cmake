@@ -26,7 +26,7 @@ set(CPACK_PACKAGE_FILE_NAME ${zip_name})
 set(CPACK_PACKAGING_INSTALL_PREFIX /${zip_name})
 set(CPACK_HINDED_SOURCE_DATE_EPOCH ${HINDED_EPOCH})
 include(CPack)
-add_custom_target(packages COMMAND ${cpack} DEPENDS hinded WORKING_DIRECTORY ${PROJECT_BINARY_DIR} VERBATIM)
+add_custom_target(packages COMMAND ${CMAKE_COMMAND} -E env ${cpack_environment} ${cpack} DEPENDS hinded WORKING_DIRECTORY ${PROJECT_BINARY_DIR} VERBATIM)
 
 if(BUILD_TESTING)
   find_program(HINDED_WINESERVER wineserver REQUIRED)
