@@ -13,7 +13,7 @@ source "$here/common.sh"
 stem=${deb%.deb}
 machine=${stem##*_}
 
-# field NAME: the field of the .buildinfo as dpkg's parser reads it; the
+# The .buildinfo's fields as dpkg's parser reads them, one a line; the
 # required ones must be there, and not empty.
 read_record() {
     perl -MDpkg::Control -e '
@@ -25,6 +25,7 @@ read_record() {
         }
         print "$_\t", $record->{$_} =~ s/\n/ /gr, "\n" for keys %$record;' "$stem.buildinfo" >"$work/fields"
 }
+# field NAME: the value of one of them.
 field() { sed -n "s/^$1\t//p" "$work/fields"; }
 one_architecture() { [[ $(field Architecture) == "$machine" ]] || { field Architecture; return 1; }; }
 # has_sum FILE: the record's SHA-256 of FILE is FILE's.
