@@ -47,6 +47,82 @@ readme_example() {
     done
     [[ $written == "$example" ]] || { diff <(echo "$example") <(echo "$written"); return 1; }
 }
+# hinded.exe's answer to INPUT (printf's %b), without CR.
+exe_writes() {
+    printf '%b' "$1" | "$wine" "$top/hinded.exe" | tr -d '\r'
+}
+# The grades of a report, as README.txt lists them: "7, 0, 0, 0, 0".
+grades_of() {
+    sed -n 's/^[1-5]\.\t\([^\t]*\)\t.*/\1/p' | paste -sd, | sed 's/,/, /g'
+}
+# Every file name and number that README.txt states is the release's own, and
+# what hinded.exe does.
+readme_facts() {
+    local text flat name names top_folder release fact input grades got value low high line shown bom
+    local status=0
+    text=$(tr -d '\r' <"$top/README.txt")
+    flat=$(tr -s ' \n' '  ' <<<"$text") # sentences that wrap, on one line
+    fail() { echo "README.txt: $*"; status=1; }
+
+    # Names: the zip's, its folder's, the files in it, and SHA256SUMS beside it.
+    top_folder=$(unzip -Z1 "$zip" | cut -d/ -f1 | sort -u)
+    release=$(dirname "$zip")
+    names=$(grep -o -E '[A-Za-z0-9_.~+-]+\.zip|hinded-[A-Za-z0-9_.~+-]*[A-Za-z0-9]' <<<"$text" | sort -u)
+    [[ -n $names ]] || fail "names neither the zip nor its folder"
+    for name in $names; do
+        [[ $name == "$(basename "$zip")" || $name == "$top_folder" ]] ||
+            fail "names $name; the zip is $(basename "$zip"), its folder $top_folder"
+    done
+    for name in $(grep -o -w -E '[A-Z][A-Z0-9]*\.txt|hinded\.exe' <<<"$text" | sort -u); do
+        [[ -f $top/$name ]] || fail "names $name, which is not in the zip's folder"
+    done
+    if grep -q -w SHA256SUMS <<<"$text"; then
+        (cd "$release" && grep " $(basename "$zip")\$" SHA256SUMS | sha256sum --quiet -c) ||
+            fail "SHA256SUMS beside the zip does not hold the zip's sum"
+    fi
+    # The example's prompt is the folder that the cd line goes to.
+    line=$(sed -n 's/^ *cd //p' <<<"$text")
+    shown=$(sed -n 's/^ *\(C:\\.*\)>hinded$/\1/p' <<<"$text" | sed 's/^C:\\Users\\[^\\]*/%USERPROFILE%/')
+    [[ -n $line && $line == "$shown" ]] || fail "the cd line goes to '$line', the example's prompt is '$shown'"
+
+    # Numbers: the exponent, the bounds, each example of input and its grades.
+    value=$(sed -n 's/.*one million is \([^ ]*[^ .]\).*/\1/p' <<<"$flat")
+    got=$(exe_writes '1000000 1000000 1000000 1000000 1000000' | sed -n 's/.*Keskmine = //p')
+    [[ -n $value && $value == "$got" ]] || fail "one million is '$value'; hinded.exe writes $got"
+    if [[ $flat =~ beyond\ (-?[0-9]+)\ \.\.\.\ (-?[0-9]+) ]]; then
+        low=${BASH_REMATCH[1]} high=${BASH_REMATCH[2]}
+        got=$(exe_writes '-99999999999999999999' | grades_of)
+        [[ $got == "$low, $low, $low, $low, $low" ]] || fail "the lower bound is $low; hinded.exe gives $got"
+        got=$(exe_writes '99999999999999999999' | grades_of)
+        [[ $got == "$high, $high, $high, $high, $high" ]] || fail "the upper bound is $high; hinded.exe gives $got"
+    else
+        fail "gives no range of grades"
+    fi
+    while IFS= read -r fact; do
+        [[ $fact =~ ^\"([^\"]*)\".*gives\ the\ grades\ (.*)$ ]]
+        input=${BASH_REMATCH[1]} grades=${BASH_REMATCH[2]}
+        got=$(exe_writes "$input" | grades_of)
+        [[ $got == "$grades" ]] || fail "\"$input\" gives the grades $grades; hinded.exe gives $got"
+    done < <(grep -o -E '"[^"]*"[^".]*gives the grades -?[0-9]+(, -?[0-9]+){4}' <<<"$flat")
+    grep -q 'gives the grades' <<<"$flat" || fail "has no example of input and its grades"
+    # The grades file, and the screen with it: the prompts run together.
+    line=$(grep -E '^    -?[0-9]+( +-?[0-9]+)+$' <<<"$text" | head -n 1 | sed 's/^ *//')
+    shown=$(sed -n '/^    Sisesta 1\. hinne: Sisesta 2\./,/^$/p' <<<"$text" | sed '/^$/d;s/^    //')
+    got=$(exe_writes "$line\r\n")
+    [[ -n $line && $shown == "$got" ]] || { fail "the screen with the grades file:"; diff <(echo "$shown") <(echo "$got"); }
+    for bom in '\xef\xbb\xbf' '\xff\xfe'; do
+        got=$(exe_writes "$bom$line\r\n" | grades_of)
+        [[ $got == "0, 0, 0, 0, 0" ]] || fail "a file that begins with $bom gives $got, not five grades of 0"
+    done
+    got=$(exe_writes '7 7 7 7 7')
+    [[ $flat == *'line "Mustad lambad on" is left out, when all five grades are the same'* && $got != *Mustad* ]] ||
+        fail "says the line \"Mustad lambad on\" is left out when all grades are the same; hinded.exe writes: $got"
+    # The oldest Windows: GetTickCount64 is Windows Vista's.
+    got=$(i686-w64-mingw32-objdump -p "$top/hinded.exe" | grep -c -w GetTickCount64)
+    [[ $flat == *'runs on Windows Vista and every later Windows'* && $got == 1 ]] ||
+        fail "the oldest Windows it names is not the one of hinded.exe's imports (GetTickCount64: $got)"
+    return $status
+}
 # A stripped exe has an empty symbol table: objdump must read the file, and list no symbol.
 stripped() {
     local symbols
@@ -66,5 +142,6 @@ step 'a Wine server for the runs' bash "$here/wine_server.sh" start "$wine" "$wi
 step 'transcripts under Wine' bash "$here/transcripts.sh" --crlf "$wine" "$top/hinded.exe"
 step 'streams under Wine' bash "$here/streams.sh" --crlf "$wine" "$top/hinded.exe"
 step "README.txt's example is what hinded.exe writes" readme_example
+step "README.txt's file names and numbers are the release's and hinded.exe's" readme_facts
 bash "$here/wine_server.sh" stop "$wine" "$wineserver"
 finish
