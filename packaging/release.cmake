@@ -85,7 +85,8 @@ add_test(NAME rebuild_of
   COMMAND bash ${tests}/rebuild_of.sh ${HINDED_RELEASE_DIR}/hinded_${PROJECT_VERSION}_${architecture}.buildinfo
           ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -DHINDED_PACKAGE=ON -DHINDED_STATIC=OFF
           -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DBUILD_TESTING=OFF -DHINDED_MAINTAINER=${HINDED_MAINTAINER})
-add_test(NAME readme_machines COMMAND bash ${tests}/readme_machines.sh ${PROJECT_SOURCE_DIR}/README.md ${architectures})
+add_test(NAME readme_machines
+  COMMAND bash ${tests}/readme_machines.sh ${PROJECT_SOURCE_DIR}/README.md ${HINDED_RELEASE_DIR} ${PROJECT_VERSION} ${architectures})
 
 # The x86 packages installed as a user installs them, into clean Debian roots,
 # which this machine runs without an emulator.
