@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The man page: mandoc's lint finds nothing in it, man renders it, with the
-# version, and its example is what the program writes. Arguments: PAGE (hinded.1,
+# version, both man and mandoc give it the header and footer of a program's
+# page of its own version, and its example is what the program writes. Arguments: PAGE (hinded.1,
 # or hinded.1.gz) VERSION COMMAND..., COMMAND being the program or an emulator
 # followed by it.
 set -u
@@ -38,8 +39,27 @@ for text in 'five grades, their mean' 'This manual describes hinded '"$version"'
         failed=1
     fi
 done
+# The header names the page and its section, the footer the program and version
+# (man-db's groff would write "BSD General Commands Manual" for some macro sets).
+header="HINDED(1) General Commands Manual HINDED(1)"
+footer="hinded $version "
+for renderer in man mandoc; do
+    case $renderer in
+    man) lines=$(MANWIDTH=80 man -l "$page" 2>/dev/null) ;;
+    mandoc) lines=$(mandoc -Tascii "$page" | col -bx) ;;
+    esac
+    lines=$(grep -v '^ *$' <<<"$lines" | tr -s ' ')
+    if [[ $(head -n 1 <<<"$lines") != "$header" ]]; then
+        echo "FAIL: $renderer's header is not '$header': $(head -n 1 <<<"$lines")"
+        failed=1
+    fi
+    if [[ $(tail -n 1 <<<"$lines") != "$footer"*" HINDED(1)" ]]; then
+        echo "FAIL: $renderer's footer does not begin with '$footer': $(tail -n 1 <<<"$lines")"
+        failed=1
+    fi
+done
 # The example's command, and the output that follows it in the page's source.
-example=$(zcat -f "$page" | sed -n '/^\.Bd -literal/,/^\.Ed/p' | sed '1d;$d')
+example=$(zcat -f "$page" | sed -n '/^\.EX/,/^\.EE/p' | sed '1d;$d')
 command=$(head -n 1 <<<"$example")
 if [[ $command != "\$ printf '8 9 8 10 4\\en' | hinded" ]]; then
     echo "FAIL: the example's command is now: $command"
@@ -53,5 +73,5 @@ if [[ $shown != "$written" ]]; then
     failed=1
 fi
 
-((failed == 0)) && echo "$page: lint clean, renders, version $version, example exact"
+((failed == 0)) && echo "$page: lint clean, renders, version $version, header and footer, example exact"
 exit $failed
