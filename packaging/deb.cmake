@@ -130,6 +130,7 @@ add_custom_target(packages
 # is one; and its records as Debian's tools read them, with the compiler that
 # made it, and the zip's maker beside the zip.
 if(BUILD_TESTING)
+  include(${tests}/skip_reasons.cmake)
   add_test(NAME deb_package
     COMMAND bash ${tests}/deb_package.sh ${HINDED_RELEASE_DIR}/${deb_name} ${PROJECT_VERSION} ${CMAKE_CROSSCOMPILING_EMULATOR})
   if(CMAKE_CROSSCOMPILING)

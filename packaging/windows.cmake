@@ -29,6 +29,7 @@ include(CPack)
 add_custom_target(packages COMMAND ${CMAKE_COMMAND} -E env ${cpack_environment} ${cpack} DEPENDS hinded WORKING_DIRECTORY ${PROJECT_BINARY_DIR} VERBATIM)
 
 if(BUILD_TESTING)
+  include(${tests}/skip_reasons.cmake)
   find_program(HINDED_WINESERVER wineserver REQUIRED)
   set(zip ${HINDED_RELEASE_DIR}/${zip_name}.zip)
   add_test(NAME zip_package

@@ -3,6 +3,8 @@
 # that the program writes CR LF line ends, as in Windows text mode.
 set -u
 export LC_ALL=C
+# shellcheck source=tests/skip.sh
+source "$(dirname "${BASH_SOURCE[0]}")/skip.sh"
 unset PRINTF_EXPONENT_DIGITS
 
 crlf=0

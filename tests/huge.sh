@@ -4,10 +4,7 @@
 # a five-grade run's. Arguments: see common.sh; needs /usr/bin/time.
 source "$(dirname "$0")/common.sh"
 
-if [[ ! -x /usr/bin/time ]]; then
-    echo "skipped: /usr/bin/time is missing (Debian's package time)"
-    exit 77
-fi
+[[ -x /usr/bin/time ]] || skip "/usr/bin/time is missing (Debian's package time)"
 
 size=100000000
 report_54321="${prompts}Keskmine = 3\n1.\t5\t2\n2.\t4\t1\n3.\t3\t0\n4.\t2\t-1\n5.\t1\t-2\nMax erinevus = 2\nMustad lambad on 1  5  \n"

@@ -7,10 +7,8 @@
 set -u
 deb=$1 distribution=$2 machine=$3 roots=$4 mirror=$5
 here=$(cd "$(dirname "$0")" && pwd)
-skip() {
-    echo "skipped: $*"
-    exit 77
-}
+# shellcheck source=tests/skip.sh
+source "$here/skip.sh"
 ((EUID == 0)) || skip "piuparts makes its roots as root, and this is $(id -un)"
 PATH=$PATH:/usr/sbin
 for tool in piuparts debootstrap; do
@@ -39,7 +37,7 @@ fi
 # piuparts copies in only the scripts whose names it knows, and runs them; the
 # transcripts, with what they source, are bound in from a copy of their own.
 mkdir "$work/scripts" "$work/transcripts"
-cp "$here/transcripts.sh" "$here/common.sh" "$work/transcripts/"
+cp "$here/transcripts.sh" "$here/common.sh" "$here/skip.sh" "$work/transcripts/"
 printf '#!/bin/sh\nexec bash %s/transcripts.sh /usr/bin/hinded\n' "$work/transcripts" >"$work/scripts/post_install_hinded_transcripts"
 chmod +x "$work/scripts/post_install_hinded_transcripts"
 

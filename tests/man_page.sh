@@ -5,14 +5,13 @@
 # or hinded.1.gz) VERSION COMMAND..., COMMAND being the program or an emulator
 # followed by it.
 set -u
+# shellcheck source=tests/skip.sh
+source "$(dirname "$0")/skip.sh"
 page=$1 version=$2
 shift 2
 program=("$@")
 for tool in mandoc man; do
-    if ! command -v $tool >/dev/null; then
-        echo "skipped: $tool is missing (Debian's mandoc and man-db)"
-        exit 77
-    fi
+    command -v $tool >/dev/null || skip "$tool is missing (Debian's mandoc and man-db)"
 done
 failed=0
 

@@ -3,14 +3,23 @@
 KERNEL32 and msvcrt, loaded at a random address and with data that cannot run
 (ASLR and DEP), with a version resource that names the version given.
 
-Usage: version_resource.py EXE VERSION. Exits 77 when the pefile module is
-missing (Debian's python3-pefile)."""
+Usage: version_resource.py EXE VERSION. Skipped, as tests/skip.sh skips, when
+the pefile module is missing (Debian's python3-pefile)."""
+import os
 import sys
 
 try:
     import pefile
 except ImportError:
-    print("skipped: no pefile module for this Python (Debian's python3-pefile)")
+    REASON = "no pefile module for this Python (Debian's python3-pefile)"
+    print(f"skipped: {REASON}")
+    if os.environ.get("CI") == "true":
+        print("FAIL: CI=true, and nothing may be skipped there")
+        sys.exit(1)
+    if os.environ.get("HINDED_SKIP_REASON"):
+        os.makedirs(os.path.dirname(os.environ["HINDED_SKIP_REASON"]), exist_ok=True)
+        with open(os.environ["HINDED_SKIP_REASON"], "w", encoding="utf-8") as file:
+            print(REASON, file=file)
     sys.exit(77)
 
 exe, version = sys.argv[1:]
