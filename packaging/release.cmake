@@ -85,6 +85,8 @@ add_test(NAME rebuild_of
   COMMAND bash ${tests}/rebuild_of.sh ${HINDED_RELEASE_DIR}/hinded_${PROJECT_VERSION}_${architecture}.buildinfo
           ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -DHINDED_PACKAGE=ON -DHINDED_STATIC=OFF
           -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DBUILD_TESTING=OFF -DHINDED_MAINTAINER=${HINDED_MAINTAINER})
+# The suite itself: every machine's package test, the zip's, the records' and the installs.
+add_test(NAME release_suite COMMAND bash ${tests}/release_suite.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${CMAKE_CTEST_COMMAND})
 add_test(NAME readme_machines
   COMMAND bash ${tests}/readme_machines.sh ${PROJECT_SOURCE_DIR}/README.md ${HINDED_RELEASE_DIR} ${PROJECT_VERSION} ${architectures})
 

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The release's suite holds what it must, as the release preset runs it: the
+# package test of each machine of packaging/control (as dpkg reads it), this
+# machine's own and the others' each as a suite of its sub-build, which holds
+# its package's tests; the zip's; the records'; and the installs of the x86
+# packages into Debian 12 and 13. A preset's filter, or a machine's tests not
+# made, would drop them unseen. Arguments: SOURCE-DIR TREE CTEST.
+set -u
+source=$1 tree=$2 ctest=$3
+failed=0
+
+# tests DIR [--preset NAME]: the names of the tests that ctest would run there.
+tests() {
+    local dir=$1
+    shift
+    (cd "$dir" && "$ctest" "$@" -N) | sed -n 's/^ *Test *#[0-9]*: //p'
+}
+# holds WHAT LIST NAME...: LIST, a list of tests, has each NAME.
+holds() {
+    local what=$1 list=$2 name
+    shift 2
+    for name in "$@"; do
+        if grep -q -x -F "$name" <<<"$list"; then
+            echo "in $what: $name"
+        else
+            echo "FAIL: $what lacks $name"
+            failed=1
+        fi
+    done
+}
+
+machines=$(perl -MDpkg::Control::Info -e 'print Dpkg::Control::Info->new($ARGV[0])->get_pkg_by_name("hinded")->{Architecture}' \
+    "$source/packaging/control") || exit 1
+here=$(dpkg --print-architecture)
+# What the release preset runs, where it is this tree's preset.
+project=$(cd "$source" && "$ctest" --preset release -N 2>/dev/null | sed -n 's/^Test project //p')
+if [[ $project -ef $tree ]]; then
+    what="the release preset's tests"
+    list=$(tests "$source" --preset release)
+else
+    what="the tests of $tree"
+    list=$(tests "$tree" --test-dir "$tree")
+fi
+expected=(windows_zip checksums)
+for machine in $machines; do
+    if [[ $machine == "$here" ]]; then
+        expected+=(deb_package records)
+    else
+        expected+=("${machine}_deb")
+        holds "the $machine sub-build's tests" "$(tests "$tree" --test-dir "$tree/$machine")" deb_package records
+    fi
+    # This machine runs the x86 packages' programs itself.
+    if [[ $here =~ ^(amd64|i386)$ && $machine =~ ^(amd64|i386)$ ]]; then
+        expected+=("install_${machine}_bookworm" "install_${machine}_trixie")
+    fi
+done
+holds "$what" "$list" "${expected[@]}"
+holds "the Windows sub-build's tests" "$(tests "$tree" --test-dir "$tree/windows")" zip_package notices notices_texts
+exit $failed
