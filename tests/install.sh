@@ -50,4 +50,17 @@ status=$?
 # The verdicts, the transcripts' own report, and more of the log on a failure.
 grep -E 'INFO: (PASS|FAIL)|passed, [0-9]+ failed|FAIL:|ERROR:' "$work/log"
 ((status == 0)) || grep -v -E 'DEBUG: |Reading database' "$work/log" | tail -n 60
-exit $status
+((status == 0)) || exit $status
+# piuparts' PASS says nothing of the transcripts: they must have run in the
+# root, and passed every case that they pass here with the package's own program.
+dpkg-deb -x "$deb" "$work/here" || exit 1
+here_count=$(bash "$here/transcripts.sh" "$work/here/usr/bin/hinded" | tail -n 1)
+if [[ ! $here_count =~ ^[1-9][0-9]*\ passed,\ 0\ failed$ ]]; then
+    echo "FAIL: the transcripts, run here with the package's hinded: $here_count"
+    exit 1
+fi
+if ! grep -q -E "(^|[^0-9])$here_count\$" "$work/log"; then
+    echo "FAIL: the transcripts did not report \"$here_count\" in the root, as they do here"
+    exit 1
+fi
+echo "the transcripts in the root: $here_count, as here"
