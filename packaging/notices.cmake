@@ -11,12 +11,15 @@ function(hinded_notices output)
   # libstdc++.a's package, and libgcc.a's, which has the same file.
   set(gcc /usr/share/doc/g++-mingw-w64-i686-posix/copyright /usr/share/doc/gcc-mingw-w64-i686-posix/copyright)
   set(gpl /usr/share/common-licenses/GPL-3)
+  # Ryu is under either licence at its user's choice; Debian has the Apache
+  # License's text.
+  set(apache /usr/share/common-licenses/Apache-2.0)
   set(text "hinded.exe is linked statically: beside hinded's own code, which LICENSE.txt
 covers, it contains parts of the libraries below, each under its own licence.
 Each part names the archives that the linker took it from, and then gives
 the text of its notices and licences whole, from the file named.
 ")
-  foreach(part IN ITEMS 1 2 3)
+  foreach(part IN ITEMS 1 2 3 4)
     if(part EQUAL 1)
       set(files ${mingw})
       set(heading "1. The MinGW-w64 runtime: the program's start-up, its C library on top of
@@ -32,10 +35,18 @@ the text of its notices and licences whole, from the file named.
    and the compiler's support code and exception handling, under the GCC
    Runtime Library Exception that this text gives.
    Archives: libstdc++.a, libgcc.a, libgcc_eh.a")
-    else()
+    elseif(part EQUAL 3)
       set(files ${gpl})
       set(heading "3. The GNU General Public License, version 3, that the GCC Runtime Library
    Exception in part 2 adds its permission to.")
+    else()
+      set(files ${apache})
+      set(heading "4. Ryu, Copyright 2018 Ulf Adams: the conversion of floating-point numbers
+   to their shortest text, which the C++ standard library of part 2 contains
+   (its floating_to_chars). Ryu is under the Apache License, version 2.0, or
+   the Boost Software License, version 1.0, at its user's choice; hinded.exe
+   uses it under the Apache License, version 2.0, whose text follows.
+   Archives: libstdc++.a")
     endif()
     # Quoted throughout, so that no ";" of a text is taken for a list's.
     set(body "")
