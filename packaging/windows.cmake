@@ -35,7 +35,7 @@ if(BUILD_TESTING)
   add_test(NAME zip_package
     COMMAND ${CMAKE_COMMAND} -E env ${HINDED_WINE_ENV}
             bash ${tests}/zip_package.sh ${zip} ${PROJECT_VERSION}
-                 ${HINDED_PEFILE_PYTHON} ${HINDED_WINE} ${HINDED_WINESERVER})
+                 ${HINDED_PEFILE_PYTHON} ${HINDED_WINE} ${HINDED_WINESERVER} ${PROJECT_SOURCE_DIR}/LICENSE)
   add_test(NAME notices COMMAND bash ${tests}/notices.sh ${link_map} ${zip} ${PROJECT_BINARY_DIR})
   add_test(NAME notices_texts COMMAND ${HINDED_PEFILE_PYTHON} ${tests}/notices_texts.py ${zip})
 endif()

@@ -2,10 +2,12 @@
 # The Windows zip as a user gets it: unzipped, it holds hinded.exe, README.txt,
 # LICENSE.txt and NOTICES.txt in one folder, the texts with CR LF line ends; hinded.exe carries
 # its version and passes the transcripts and the stream tests under Wine.
-# Arguments: ZIP VERSION PYTHON WINE WINESERVER; the environment names the Wine prefix.
-zip=$1 version=$2 python=$3 wine=$4 wineserver=$5
-shift 5
+# LICENSE.txt is the project's LICENSE.
+# Arguments: ZIP VERSION PYTHON WINE WINESERVER LICENSE; the environment names the Wine prefix.
+zip=$1 version=$2 python=$3 wine=$4 wineserver=$5 license=$6
+shift 6
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/common.sh
 source "$here/common.sh"
 top=$work/unzipped/hinded-$version-win32
 listing() {
@@ -135,6 +137,7 @@ step 'one folder with hinded.exe, README.txt, LICENSE.txt and NOTICES.txt' listi
 # Without them there is nothing more to check.
 ((failed == 0)) || { finish; exit; }
 step 'README.txt, LICENSE.txt and NOTICES.txt with CR LF line ends' crlf
+step "LICENSE.txt is $license, CR LF aside" cmp <(tr -d '\r' <"$top/LICENSE.txt") "$license"
 step "README.txt is the Windows user's" for_windows_user
 step 'hinded.exe is stripped' stripped
 step "version resource $version, PE32 console, KERNEL32 and msvcrt only" "$python" "$here/version_resource.py" "$top/hinded.exe" "$version"
