@@ -132,7 +132,8 @@ add_custom_target(packages
 if(BUILD_TESTING)
   include(${tests}/skip_reasons.cmake)
   add_test(NAME deb_package
-    COMMAND bash ${tests}/deb_package.sh ${HINDED_RELEASE_DIR}/${deb_name} ${PROJECT_VERSION} ${CMAKE_CROSSCOMPILING_EMULATOR})
+    COMMAND bash ${tests}/deb_package.sh ${HINDED_RELEASE_DIR}/${deb_name} ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR}/LICENSE
+            ${CMAKE_CROSSCOMPILING_EMULATOR})
   if(CMAKE_CROSSCOMPILING)
     string(REPLACE "_" "-" compiler_package g++-${triplet})
     set(zip)

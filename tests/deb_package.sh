@@ -2,12 +2,16 @@
 # The Debian package as a user gets it: unpacked with dpkg-deb into a scratch
 # directory (not installed), its hinded is hardened as Debian's programs are and
 # passes the transcripts and the stream tests, its man page renders, and lintian
-# finds no error and no warning. Arguments: DEB VERSION [EMULATOR...], EMULATOR
-# running the package's program where this machine cannot (qemu-user).
-deb=$1 version=$2
-shift 2
+# finds no error and no warning. Its Depends are what dpkg-shlibdeps finds for
+# its program, its copyright carries the project's LICENSE, and the i386
+# package says that it needs SSE2 where its program uses it. Arguments: DEB
+# VERSION LICENSE [EMULATOR...], EMULATOR running the package's program where
+# this machine cannot (qemu-user).
+deb=$1 version=$2 license=$3
+shift 3
 emulator=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/common.sh
 source "$here/common.sh"
 program=("${emulator[@]}" "$work/root/usr/bin/hinded")
 has_files() {
@@ -16,9 +20,37 @@ has_files() {
         [[ -f $work/root/$path ]] || { echo "missing: /$path"; return 1; }
     done
 }
+machine=$(dpkg-deb -f "$deb" Architecture)
+# Depends is exactly what dpkg-shlibdeps says of the unpacked program, for the
+# package's machine; it reads debian/control where it runs.
 shlibdeps() {
-    local depends
-    depends=$(dpkg-deb -f "$deb" Depends) && echo "Depends: $depends" && [[ $depends == *"libc6 ("* && $depends == *"libstdc++6 ("* ]]
+    local depends found
+    depends=$(dpkg-deb -f "$deb" Depends) || return 1
+    mkdir -p "$work/shlibdeps/debian" &&
+        printf 'Source: hinded\n\nPackage: hinded\nArchitecture: any\n' >"$work/shlibdeps/debian/control" || return 1
+    found=$(cd "$work/shlibdeps" && DEB_HOST_ARCH=$machine dpkg-shlibdeps -O -e"$work/root/usr/bin/hinded") || return 1
+    found=$(sed -n 's/^shlibs:Depends=//p' <<<"$found")
+    echo "Depends: $depends"
+    echo "dpkg-shlibdeps: $found"
+    [[ -n $found && $depends == "$found" ]]
+}
+# The copyright's licence is LICENSE's, and its holder LICENSE's: each
+# continuation line of the License paragraph ("." an empty one), against
+# LICENSE after its title and copyright line.
+copyright() {
+    local file=$work/root/usr/share/doc/hinded/copyright holder
+    holder=$(sed -n 's/^Copyright (c) //p' "$license")
+    [[ -n $holder ]] && grep -q -x -F "Copyright: $holder" "$file" || { echo "no 'Copyright: $holder' in $file"; return 1; }
+    diff <(sed '1,/^Copyright /d' "$license" | sed '/./,$!d') \
+        <(awk 'text && /^ / { sub(/^ /, ""); if ($0 == ".") $0 = ""; print; next } { text = /^License: /}' "$file")
+}
+# SSE2's double-precision instructions, which the i386 baseline lacks.
+sse2_note() {
+    local uses=no says=no
+    objdump -d "$work/root/usr/bin/hinded" | grep -q -E $'\t(cvt[a-z2]*sd[a-z]*|[a-z]+[sp]d)[ \t]+.*%xmm' && uses=yes
+    dpkg-deb -f "$deb" Description | grep -q -w SSE2 && says=yes
+    echo "hinded uses SSE2: $uses; the Description says it needs SSE2: $says"
+    [[ $uses == "$says" ]]
 }
 stripped() { file -b "$work/root/usr/bin/hinded" | tee /dev/stderr | grep -q 'dynamically linked.*, stripped$'; }
 # dh_strip's way: no .comment section with the compilers' versions.
@@ -44,6 +76,10 @@ step 'the files in their places' has_files
 # Without them there is nothing more to check.
 ((failed == 0)) || { finish; exit; }
 step 'Depends found by dpkg-shlibdeps' shlibdeps
+step "copyright carries $license" copyright
+if [[ $machine == i386 ]]; then
+    step 'the Description says that hinded needs SSE2, where it uses it' sse2_note
+fi
 step 'hinded is dynamic and stripped' stripped
 step 'hinded is stripped of .comment' no_comment
 step 'hardening-check: PIE, stack protector, RELRO, immediate binding, fortified but read' hardened
