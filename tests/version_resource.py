@@ -52,10 +52,21 @@ if fixed is not None:
         check(f"fixed {field.lower()} version", got == f"{major}.{minor}.{patch}.0", got)
 
 strings = {}
+languages = []
+translations = []
 for info in getattr(pe, "FileInfo", []):
     for entry in info:
         for table in getattr(entry, "StringTable", []):
             strings.update((k.decode(), v.decode()) for k, v in table.entries.items())
+            languages.append(table.LangID.decode().lower())
+        for var in getattr(entry, "Var", []):
+            numbers = [int(word, 16) for word in var.entry.get(b"Translation", "").replace(",", " ").split()]
+            translations += [f"{lang:04x}{page:04x}" for lang, page in zip(numbers[::2], numbers[1::2])]
+# Explorer shows the strings of the table whose language and code page a
+# Translation pair names; of any other, nothing.
+check("a string table", bool(languages))
+for language in languages:
+    check(f"string table {language} is a Translation", language in translations, f"Translation: {translations}")
 expected = {
     "FileVersion": version,
     "ProductVersion": version,
