@@ -87,6 +87,10 @@ add_test(NAME rebuild_of
           -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DBUILD_TESTING=OFF -DHINDED_MAINTAINER=${HINDED_MAINTAINER})
 # The suite itself: every machine's package test, the zip's, the records' and the installs.
 add_test(NAME release_suite COMMAND bash ${tests}/release_suite.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${CMAKE_CTEST_COMMAND})
+# A release made with other settings than the defaults, without its tests.
+add_test(NAME packager_settings
+  COMMAND bash ${tests}/packager_settings.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/packager_settings ${CMAKE_COMMAND})
+set_tests_properties(packager_settings PROPERTIES TIMEOUT 1800)
 add_test(NAME readme_machines
   COMMAND bash ${tests}/readme_machines.sh ${PROJECT_SOURCE_DIR}/README.md ${HINDED_RELEASE_DIR} ${PROJECT_VERSION} ${architectures})
 
