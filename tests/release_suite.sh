@@ -44,10 +44,10 @@ fi
 expected=(windows_zip checksums)
 for machine in $machines; do
     if [[ $machine == "$here" ]]; then
-        expected+=(deb_package records)
+        expected+=(deb_package records build_flags)
     else
         expected+=("${machine}_deb")
-        holds "the $machine sub-build's tests" "$(tests "$tree" --test-dir "$tree/$machine")" deb_package records
+        holds "the $machine sub-build's tests" "$(tests "$tree" --test-dir "$tree/$machine")" deb_package records build_flags
     fi
     # This machine runs the x86 packages' programs itself.
     if [[ $here =~ ^(amd64|i386)$ && $machine =~ ^(amd64|i386)$ ]]; then
