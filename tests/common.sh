@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the whole-program tests. Their arguments: [--crlf] COMMAND...
 # COMMAND runs hinded: the program, or an emulator followed by it. --crlf says
 # that the program writes CR LF line ends, as in Windows text mode.
@@ -12,6 +13,7 @@ if [[ ${1-} == --crlf ]]; then
     crlf=1
     shift
 fi
+# shellcheck disable=SC2034 # the program, which the tests that source this run
 prog=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -19,6 +21,7 @@ passed=0
 failed=0
 
 # The five prompts, which standard input from a file or pipe never breaks with a line end.
+# shellcheck disable=SC2034 # for the tests that source this
 prompts='Sisesta 1. hinne: Sisesta 2. hinne: Sisesta 3. hinne: Sisesta 4. hinne: Sisesta 5. hinne: '
 
 # expected TEXT: writes TEXT (backslash escapes as printf's %b) with the program's own line ends.

@@ -2,6 +2,7 @@
 # 100 MB on standard input: white space before the grades, and one number of
 # 100 MB of digits. The report must be right, and the peak memory within 1 MiB of
 # a five-grade run's. Arguments: see common.sh; needs /usr/bin/time.
+# shellcheck source=tests/common.sh
 source "$(dirname "$0")/common.sh"
 
 [[ -x /usr/bin/time ]] || skip "/usr/bin/time is missing (Debian's package time)"
