@@ -36,10 +36,13 @@ others = [m.name for m in tarfile.open(fileobj=sys.stdin.buffer, mode="r|") if m
 print("not at the release time:", others or "none")
 sys.exit(1 if others else 0)' "$epoch"
 }
+# The manual's footer, as mandoc renders it, has the date in one of the forms
+# that manuals write.
 manual_date() {
-    local date
-    date=$(dpkg-deb --fsys-tarfile "$1" | tar -x -O ./usr/share/man/man1/hinded.1.gz | zcat | sed -n 's/^\.Dd //p')
-    is "the manual's date" "$date" "$(date -u -d "@$epoch" '+%B %-d, %Y')"
+    local footer
+    footer=$(dpkg-deb --fsys-tarfile "$1" | tar -x -O ./usr/share/man/man1/hinded.1.gz | zcat | mandoc -T ascii | col -b | sed '/^ *$/d' | tail -n 1)
+    echo "the manual's footer: $footer"
+    [[ $footer == *"$(date -u -d "@$epoch" '+%B %-d, %Y')"* || $footer == *"$(date -u -d "@$epoch" '+%Y-%m-%d')"* ]]
 }
 zip_times() {
     local times
