@@ -33,6 +33,28 @@ execute_process(COMMAND dpkg-architecture -t ${triplet} -qDEB_HOST_ARCH
 set(deb_name hinded_${PROJECT_VERSION}_${architecture}.deb)
 list(APPEND cpack_environment DEB_HOST_ARCH=${architecture})
 
+# What the package is, as the control file says, read with dpkg's parser: its
+# Section and Priority, which the binary package takes from the source where it
+# does not say, and its Description, whose first line is the project's.
+find_program(HINDED_PERL perl REQUIRED)
+execute_process(COMMAND ${HINDED_PERL} -MDpkg::Control::Info -e [[
+    my $info = Dpkg::Control::Info->new($ARGV[0]);
+    my $package = $info->get_pkg_by_name('hinded');
+    print $package->{$_} // $info->get_source->{$_} // '', "\n" for qw(Section Priority);
+    print $package->{Description};]] ${control}
+  OUTPUT_VARIABLE fields COMMAND_ERROR_IS_FATAL ANY)
+if(NOT fields MATCHES "^([^\n]+)\n([^\n]+)\n([^\n]+)\n(.+)$")
+  message(FATAL_ERROR "${control}: the package hinded needs a Section, a Priority and a Description of more than one line")
+endif()
+set(section ${CMAKE_MATCH_1})
+set(priority ${CMAKE_MATCH_2})
+set(synopsis ${CMAKE_MATCH_3})
+set(description ${CMAKE_MATCH_4})
+if(NOT synopsis STREQUAL PROJECT_DESCRIPTION)
+  message(FATAL_ERROR "${control}: the Description's first line is not the project's DESCRIPTION, "
+    "which the version resource shows: '${synopsis}'")
+endif()
+
 # dpkg-buildflags answers for the architecture it is told, and maps the
 # directory it runs in (the sources) to "." in what the compiler records.
 find_program(HINDED_DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
@@ -73,13 +95,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${architecture})
 set(CPACK_DEBIAN_FILE_NAME ${deb_name})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${HINDED_MAINTAINER})
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SECTION ${section})
+set(CPACK_DEBIAN_PACKAGE_PRIORITY ${priority})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A small console program, in Estonian, that asks for five integer grades one
-at a time and then writes their mean, each grade's signed deviation from it,
-the largest absolute deviation, and the positions of the grades that lie that
-far away: the black sheep.")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${synopsis})
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION ${description})
 if(architecture STREQUAL "i386")
   string(APPEND CPACK_DEBIAN_PACKAGE_DESCRIPTION "\n.\nIt needs a processor with SSE2: a Pentium 4, an Athlon 64 or later.")
 endif()
@@ -112,7 +132,7 @@ endif()
 add_custom_target(packages
   COMMAND ${CMAKE_COMMAND} -E rm -f debian/files
   COMMAND ${CMAKE_COMMAND} -E env ${cpack_environment} ${cpack}
-  COMMAND dpkg-distaddfile -fdebian/files ${deb_name} utils optional
+  COMMAND dpkg-distaddfile -fdebian/files ${deb_name} ${section} ${priority}
   ${add_zip}
   # Build-Depends are evaluated for the machine the release is built on; only
   # the changes name the package's machine as theirs. make's own flags are not
