@@ -107,41 +107,46 @@ include(CPack)
 
 # The records. dpkg-distaddfile takes its lock on debian/control in the
 # directory it runs in, so the control file, with its maintainer filled in,
-# stands there. The native build's list also names the zip, which the Windows
-# sub-build has put into the release folder by then.
-set(records ${CMAKE_CURRENT_BINARY_DIR})
-configure_file(${control} ${records}/debian/control @ONLY)
-find_package(Git QUIET)
-set(commit unknown)
-if(GIT_FOUND)
-  execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse HEAD
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  execute_process(COMMAND ${GIT_EXECUTABLE} diff --quiet HEAD --
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} RESULT_VARIABLE dirty ERROR_QUIET)
-  if(dirty)
-    string(APPEND commit "+changes")
-  endif()
+# stands there, and with the packages that the release's programs come from
+# beside what Build-Depends names (tools.cmake): the native build finds them,
+# and tells its sub-builds. The native build's list also names the zip, which
+# the Windows sub-build has put into the release folder by then.
+set(HINDED_RELEASE_PACKAGES "" CACHE STRING
+  "The packages whose programs make the release, as the release's native build found them")
+if(NOT CMAKE_CROSSCOMPILING)
+  include(${CMAKE_CURRENT_SOURCE_DIR}/tools.cmake)
+  hinded_release_packages(release_packages)
+  list(JOIN release_packages ", " HINDED_RELEASE_PACKAGES)
 endif()
+set(records ${CMAKE_CURRENT_BINARY_DIR})
+configure_file(${control} ${records}/control @ONLY)
+file(MAKE_DIRECTORY ${records}/debian)
+execute_process(COMMAND ${HINDED_PERL} -MDpkg::Control::Info -e [[
+    my $info = Dpkg::Control::Info->new($ARGV[0]);
+    $info->get_source->{'Build-Depends-Arch'} = $ARGV[1] if length $ARGV[1];
+    $info->output(\*STDOUT);]] ${records}/control "${HINDED_RELEASE_PACKAGES}"
+  OUTPUT_FILE ${records}/debian/control COMMAND_ERROR_IS_FATAL ANY)
+find_package(Git QUIET)
 set(tools -cdebian/control -l${changelog} -fdebian/files -u${HINDED_RELEASE_DIR})
 set(record hinded_${PROJECT_VERSION}_${architecture})
 set(add_zip)
 if(NOT CMAKE_CROSSCOMPILING)
   set(add_zip COMMAND dpkg-distaddfile -fdebian/files ${zip_name}.zip byhand -)
 endif()
+# Both records are of a build for the package's machine on this one, as
+# dpkg-buildpackage -a would make them; make's own flags are not the build's
+# settings. The commit is read as the .changes is written (changes.cmake).
 add_custom_target(packages
   COMMAND ${CMAKE_COMMAND} -E rm -f debian/files
   COMMAND ${CMAKE_COMMAND} -E env ${cpack_environment} ${cpack}
   COMMAND dpkg-distaddfile -fdebian/files ${deb_name} ${section} ${priority}
   ${add_zip}
-  # Build-Depends are evaluated for the machine the release is built on; only
-  # the changes name the package's machine as theirs. make's own flags are not
-  # the build's settings.
-  COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS SOURCE_DATE_EPOCH=${HINDED_EPOCH}
+  COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS ${cpack_environment}
           dpkg-genbuildinfo --build=binary ${tools} -O${HINDED_RELEASE_DIR}/${record}.buildinfo
   COMMAND ${CMAKE_COMMAND} -E env ${cpack_environment}
-          dpkg-genchanges -b ${tools} -O${HINDED_RELEASE_DIR}/${record}.changes
-          -DX-Hinded-Commit=${commit}
+          ${CMAKE_COMMAND} -DSOURCES=${PROJECT_SOURCE_DIR} -DGIT=${GIT_EXECUTABLE}
+          "-DGENCHANGES=dpkg-genchanges;-b;${tools};-O${HINDED_RELEASE_DIR}/${record}.changes"
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/changes.cmake
   DEPENDS hinded compressed_docs
   WORKING_DIRECTORY ${records}
   VERBATIM)

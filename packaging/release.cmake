@@ -4,6 +4,12 @@
 # qemu-user; this machine's package; and SHA256SUMS of every file. Then the
 # tests of the release as a whole.
 
+# The release is made on amd64, as its records say: packaging/control names
+# the cross compilers for the other machines, and amd64's own is g++.
+if(NOT architecture STREQUAL "amd64")
+  message(FATAL_ERROR "The release is made on amd64, with cross compilers for its other machines; "
+    "this machine is ${architecture}")
+endif()
 if(NOT architecture IN_LIST architectures)
   message(FATAL_ERROR "This machine, ${architecture}, is not among the release's machines, ${architectures} "
     "(the Architecture of ${control})")
@@ -52,7 +58,8 @@ foreach(machine IN LISTS architectures)
     require(${qemu} "which runs the tests of the ${machine} package: install Debian's qemu-user")
   endif()
   hinded_sub_build(${machine} linux-gnu TARGET packages TEST ${machine}_deb
-    -DHINDED_TRIPLET=${machine_triplet} -DHINDED_STATIC=OFF ${sub_build_settings})
+    -DHINDED_TRIPLET=${machine_triplet} -DHINDED_STATIC=OFF ${sub_build_settings}
+    "-DHINDED_RELEASE_PACKAGES=${HINDED_RELEASE_PACKAGES}")
   list(APPEND sub_builds ${machine})
 endforeach()
 
