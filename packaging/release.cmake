@@ -14,6 +14,36 @@ if(NOT architecture IN_LIST architectures)
   message(FATAL_ERROR "This machine, ${architecture}, is not among the release's machines, ${architectures} "
     "(the Architecture of ${control})")
 endif()
+
+# The top changelog entry dates the release and its .changes: an entry dated
+# after the commit that wrote it would date the release before its own sources,
+# and files in the future of the record that lists them. Uncommitted, or
+# outside git, it must not be in the future.
+foreach(field Timestamp Date)
+  execute_process(COMMAND ${HINDED_DPKG_PARSECHANGELOG} -l ${changelog} -S ${field}
+    OUTPUT_VARIABLE ${field} OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+# string(TIMESTAMP) gives SOURCE_DATE_EPOCH where it is set.
+set(epoch $ENV{SOURCE_DATE_EPOCH})
+unset(ENV{SOURCE_DATE_EPOCH})
+string(TIMESTAMP committed "%s" UTC)
+set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+set(against "now")
+if(GIT_FOUND)
+  execute_process(COMMAND ${GIT_EXECUTABLE} status --porcelain -- ${CMAKE_CURRENT_SOURCE_DIR}/changelog.in
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE uncommitted RESULT_VARIABLE no_git ERROR_QUIET)
+  execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct -- ${CMAKE_CURRENT_SOURCE_DIR}/changelog.in
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(NOT no_git AND NOT uncommitted AND commit_time)
+    set(committed ${commit_time})
+    set(against "its commit")
+  endif()
+endif()
+if(Timestamp GREATER committed)
+  message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/changelog.in: the entry of ${changelog_version} is dated "
+    "${Date}, after ${against}, so it makes no release: date it before you commit it (date -R -u)")
+endif()
+
 set(sub_build_settings
   -DBUILD_TESTING=${BUILD_TESTING}
   -DHINDED_PACKAGE=ON
