@@ -110,8 +110,17 @@ add_custom_command(TARGET packages POST_BUILD
 set(HINDED_REBUILD_OF "" CACHE FILEPATH
   "A release's .buildinfo: configuring warns of each package whose version here differs from it")
 if(HINDED_REBUILD_OF)
+  # What makes the release's bytes: the packages of the programs and files that
+  # the build runs and reads, and the machines' runtimes, whose symbols give the
+  # packages' Depends.
+  execute_process(COMMAND ${HINDED_PERL} -MDpkg::Control::Info -MDpkg::Deps -e [[
+      my $depends = Dpkg::Control::Info->new($ARGV[0])->get_source->{'Build-Depends'};
+      deps_iterate(deps_parse($depends, build_dep => 1, reduce_restrictions => 1, build_profiles => ['nocheck']),
+                   sub { print "$_[0]->{package}:$_[0]->{archqual}\n" if defined $_[0]->{archqual}; 1 });]] ${control}
+    OUTPUT_VARIABLE runtimes COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX MATCHALL "[^\n]+" runtimes "${runtimes}")
   include(rebuild_of.cmake)
-  hinded_check_rebuild(${HINDED_REBUILD_OF})
+  hinded_check_rebuild(${HINDED_REBUILD_OF} "${release_packages};${runtimes}")
 endif()
 
 if(NOT BUILD_TESTING)
