@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package as a user gets it: unpacked with dpkg-deb into a scratch
 # directory (not installed), its hinded is hardened as Debian's programs are and
-# passes the transcripts and the stream tests, its man page renders, and lintian
-# finds no error and no warning. Its Depends are what dpkg-shlibdeps finds for
-# its program, its copyright carries the project's LICENSE, and the i386
-# package says that it needs SSE2 where its program uses it. Arguments: DEB
+# passes the transcripts and the stream tests, and its man page renders (lintian
+# reads it with its records, in records.sh). Its Depends are what dpkg-shlibdeps
+# finds for its program, its copyright carries the project's LICENSE, and the
+# i386 package says that it needs SSE2 where its program uses it. Arguments: DEB
 # VERSION LICENSE [EMULATOR...], EMULATOR running the package's program where
 # this machine cannot (qemu-user).
 deb=$1 version=$2 license=$3
@@ -86,5 +86,4 @@ step 'hardening-check: PIE, stack protector, RELRO, immediate binding, fortified
 step 'transcripts' bash "$here/transcripts.sh" "${program[@]}"
 step 'streams' bash "$here/streams.sh" "${program[@]}"
 step 'man page' bash "$here/man_page.sh" "$work/root/usr/share/man/man1/hinded.1.gz" "$version" "${program[@]}"
-step 'lintian: no error, no warning' lintian --fail-on error,warning "$deb"
 finish
