@@ -1,8 +1,10 @@
 # hinded_check_rebuild(RECORD MAKERS): compares the Installed-Build-Depends of
 # RECORD, a release's .buildinfo, with the packages installed here. First it
 # warns of each differing package of MAKERS, those whose programs and files
-# make the release's bytes, with both versions; the other differences it sums
-# up in one line. As deb-buildinfo(5) has it, a name without a machine is the
+# make the release's bytes, with both versions, and of each package that is
+# not installed here: the build that made the record had it, and may have run
+# its programs (the records name those). The other differences it sums up in
+# one line. As deb-buildinfo(5) has it, a name without a machine is the
 # build machine's package (or one for all machines, or, as dpkg lets it stand
 # for that, one of another machine that is Multi-Arch: foreign).
 
@@ -63,10 +65,10 @@ function(hinded_check_rebuild record makers)
       continue()
     endif()
     list(GET machines 0 machine)
-    if(name IN_LIST makers OR ${name}:${machine} IN_LIST makers)
-      if(NOT versions)
-        set(versions "not installed")
-      endif()
+    if(NOT versions)
+      message(WARNING "Rebuilding ${record}: ${shown} is not installed here, the record has ${version}")
+      set(differ ON)
+    elseif(name IN_LIST makers OR ${name}:${machine} IN_LIST makers)
       list(REMOVE_DUPLICATES versions)
       list(JOIN versions " and " versions)
       message(WARNING "Rebuilding ${record}: ${shown}, which makes the release's bytes, is ${versions} here, "

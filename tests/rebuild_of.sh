@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Configuring the release against a release's .buildinfo warns first of each
-# differing package that makes the bytes, with both versions, sums up the other
-# differences in one line, reads a name without a machine as the build
-# machine's package, and is quiet when all are the same. Arguments: RECORD, the
-# record this machine wrote, and the command that configures the release with
-# this build's own settings, to which the build directory and the record are
-# added.
+# differing package that makes the bytes, with both versions, and of each that
+# is not installed here, sums up the other differences in one line, reads a
+# name without a machine as the build machine's package, and is quiet when all
+# are the same. Arguments: RECORD, the record this machine wrote, and the
+# command that configures the release with this build's own settings, to which
+# the build directory and the record are added.
 set -u
 record=$1
 shift
@@ -37,6 +37,7 @@ cases=(
     "a record with another zip|s/^ zip (= [^)]*)/ zip (= 0.0-older)/|/var/lib/dpkg|zip, which makes the release's bytes, is $zip here, the record has 0.0-older|packages may not be the same bytes|make none of the bytes"
     "a record with another lintian|s/^ lintian (= [^)]*)/ lintian (= 0.0-older)/|/var/lib/dpkg|1 package(s) whose programs make none of the bytes differ from the record: lintian|every package that makes the release's bytes is at its recorded version|Warning"
     "libc6 without a machine, where only arm64's is the record's|s/^ libc6 (= [^)]*)/ libc6 (= 0.0-arm64)/|$work/dpkg|libc6, which makes the release's bytes, is $libc here, the record has 0.0-arm64|libc6:arm64, which makes the release's bytes, is 0.0-arm64 here, the record has $libc_arm64|make none of the bytes"
+    "a record with a package not installed here|s/^Installed-Build-Depends: *$/&\n hinded-absent-tool (= 1.0),/|/var/lib/dpkg|hinded-absent-tool is not installed here, the record has 1.0|packages may not be the same bytes|make none of the bytes"
     "this machine's own record||/var/lib/dpkg|every package that makes the release's bytes is at its recorded version||Warning"
 )
 for case in "${cases[@]}"; do
