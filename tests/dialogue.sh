@@ -17,6 +17,7 @@ trap '' PIPE
 # made while the program still waits for its first grade.
 start() {
     coproc hinded { "${prog[@]}" 2>/dev/null; }
+    # shellcheck disable=SC2154 # bash sets hinded_PID for the coprocess hinded
     pid=$hinded_PID
     exec {to}>&"${hinded[1]}" {from}<&"${hinded[0]}"
 }
@@ -65,7 +66,7 @@ exec {from}<&-
 start
 printf '5 4 \x1a' >&"$to"
 receive 'prompts up to the read after a Ctrl-Z' 'Sisesta 1. hinne: Sisesta 2. hinne: Sisesta 3. hinne: '
-printf '3 2 1\n' >&"$to" 2>/dev/null
+printf '3 2 1\n' 1>&"$to" 2>/dev/null
 exec {to}>&-
 receive 'grades after a Ctrl-Z in a later write are ignored' \
 'Sisesta 4. hinne: Sisesta 5. hinne: Keskmine = 4.2\n1.\t5\t0.8\n2.\t4\t-0.2\n3.\t4\t-0.2\n4.\t4\t-0.2\n5.\t4\t-0.2\nMax erinevus = 0.8\nMustad lambad on 1  \n'

@@ -8,7 +8,7 @@ zeros="${prompts}Keskmine = 0\n1.\t0\t0\n2.\t0\t0\n3.\t0\t0\n4.\t0\t0\n5.\t0\t0\
 expected "$zeros" >"$work/zeros"
 
 # SIGPIPE back to its default, so that an ignored one inherited from the caller hides nothing.
-run() { env --default-signal=PIPE "${prog[@]}" "$@"; }
+run() { env --default-signal=PIPE "${prog[@]}"; }
 
 run <"$work/grades" >&-
 check 'standard output closed: exit status' $?
