@@ -1,39 +1,78 @@
 #!/usr/bin/env bash
-# The same commit, released twice from two clones in two scratch directories, at
-# different times, under different umasks and time zones, gives the same bytes
-# in every package: each .deb and the zip, and their lines of SHA256SUMS. The
-# records are not compared: they say when each build ran. Argument: the source
-# tree, a git checkout; its last commit is what is built. The release's own
-# tests are the release workflow's; here it is only made.
+# reproducible.sh SOURCE RELEASE: the release of SOURCE's last commit, made
+# once more elsewhere, gives the same bytes in every package: each .deb and the
+# zip, and their lines of SHA256SUMS. RELEASE is the release folder that the
+# release workflow has made from SOURCE (build/release/packages); where its
+# records name another commit, or none, a release is first made here. The
+# second is made from another clone, in a scratch directory, later, under
+# another umask, time zone and user, so that anything of the build's own that
+# a tool stores shows. The records are not compared: they say when each build
+# ran. The release's own tests are the release workflow's; here it is only made.
 set -u
-src=$1
+src=$1 a=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+user=hinded-reproducible
+made_user=0
+cleanup() {
+    rm -rf "$work"
+    if ((made_user)); then
+        userdel "$user"
+    fi
+}
+trap cleanup EXIT
 failed=0
 
-# release NAME UMASK TZ: clones the last commit into $work/NAME and makes its release there.
+# release DIR UMASK TZ [USER]: clones the last commit into DIR and makes its release there.
 release() {
-    echo "== release in $work/$1, umask $2, TZ=$3"
-    (
-        umask "$2"
-        export TZ=$3
-        git clone --quiet --no-hardlinks "$src" "$work/$1" &&
-            cd "$work/$1" &&
-            { cmake --preset release && cmake --build --preset release; } >"$work/$1.log" 2>&1
-    ) || {
-        tail -n 40 "$work/$1.log"
-        echo "FAIL: the release in $1 failed"
+    local dir=$1 mask=$2 zone=$3 as=${4-}
+    echo "== release in $dir, umask $mask, TZ=$zone${as:+, as $as}"
+    git clone --quiet --no-hardlinks "$src" "$dir" || exit 1
+    local run=(bash -c 'umask "$1" && cd "$2" && cmake --preset release && cmake --build --preset release' release "$mask" "$dir")
+    if [[ -n $as ]]; then
+        mkdir "$dir.home"
+        chown -R "$as:" "$dir" "$dir.home"
+        run=(runuser -u "$as" -- env HOME="$dir.home" "${run[@]}")
+    fi
+    TZ=$zone "${run[@]}" >"$dir.log" 2>&1 || {
+        tail -n 40 "$dir.log"
+        echo "FAIL: the release in $dir failed"
         exit 1
     }
 }
 
-release a 0022 UTC
-sleep 2 # a later second on every clock
-release b 0077 Pacific/Kiritimati
+# The release folder must be of the last commit, as its records name it.
+head=$(git -C "$src" rev-parse HEAD)
+commits=$(sed -n 's/^X-Hinded-Commit: *//p' "$a"/*.changes 2>/dev/null | sort -u)
+if [[ $commits == "$head" ]]; then
+    echo "== the release in $a, of the last commit, $head"
+else
+    echo "== $a holds no release of the last commit, $head (its records name: ${commits:-none}): one is made here"
+    release "$work/a" 0022 UTC
+    a=$work/a/build/release/packages
+    sleep 2 # a later second on every clock
+fi
+
+# Another user: a system user of its own, made here and removed after, when
+# this runs as root; under CI, where everything is installed and CI runs as
+# root, that part may not be left out.
+other=
+if ((EUID == 0)); then
+    if ! id "$user" >/dev/null 2>&1; then
+        useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user" || exit 1
+        made_user=1
+    fi
+    other=$user
+    chmod 755 "$work"
+elif [[ ${CI-} == true ]]; then
+    echo "FAIL: not root, so the second release cannot be made by another user"
+    exit 1
+else
+    echo "NOTE: not root, so the second release is made by this same user"
+fi
+release "$work/b" 0077 Pacific/Kiritimati "$other"
+b=$work/b/build/release/packages
 
 # The packages of both release folders, and their sums.
-a=$work/a/build/release/packages
-b=$work/b/build/release/packages
 packages() { (cd "$1" && find . -type f \( -name '*.deb' -o -name '*.zip' \) -printf '%P\n' | LC_ALL=C sort); }
 names=$(packages "$a")
 if [[ -z $names || ! -f $a/SHA256SUMS ]]; then
