@@ -46,9 +46,14 @@ if not commands:
 for entry in commands:
     command = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
     holds(f"compiling {os.path.relpath(entry['file'], source)}", command, compile_flags)
+# Ninja gives the commands that make a target when asked, its link last;
 # Makefile generators write each target's link command into its own file.
 link = os.path.join(tree, "CMakeFiles", "hinded.dir", "link.txt")
-if os.path.exists(link):
+if os.path.exists(os.path.join(tree, "build.ninja")):
+    answer = subprocess.run(["ninja", "-C", tree, "-t", "commands", "hinded"],
+                            capture_output=True, text=True, check=True)
+    holds("linking hinded", shlex.split(answer.stdout.splitlines()[-1]), flags("LDFLAGS"))
+elif os.path.exists(link):
     with open(link, encoding="utf-8") as file:
         holds("linking hinded", shlex.split(file.read()), flags("LDFLAGS"))
 else:
