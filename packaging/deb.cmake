@@ -170,7 +170,7 @@ if(BUILD_TESTING)
     COMMAND bash ${tests}/records.sh ${HINDED_RELEASE_DIR}/${deb_name} ${compiler_package} ${PROJECT_SOURCE_DIR} ${zip})
   # The compile commands of the program and the link command, against what
   # dpkg-buildflags gives for the machine.
-  set_target_properties(hinded hinded_platform PROPERTIES EXPORT_COMPILE_COMMANDS ON)
+  set_target_properties(hinded ${parts} PROPERTIES EXPORT_COMPILE_COMMANDS ON)
   find_program(HINDED_PYTHON python3 REQUIRED)
   add_test(NAME build_flags COMMAND ${HINDED_PYTHON} ${tests}/build_flags.py ${PROJECT_BINARY_DIR} ${architecture} ${PROJECT_SOURCE_DIR})
 endif()

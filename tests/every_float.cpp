@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform.h"
+#include "number_format.h"
 #include "reference_format.h"
 
 int main()

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform.h"
+#include "number_format.h"
 #include "reference_format.h"
 
 namespace {

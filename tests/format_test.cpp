@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform.h"
+#include "number_format.h"
 
 namespace {
 

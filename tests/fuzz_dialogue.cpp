@@ -3,10 +3,8 @@
 #include <sstream>
 #include <string>
 
-// The dialogue lives beside main in main.cpp; take it whole, with main out of libFuzzer's way.
-#define main hinded_main
-#include "../main.cpp" // NOLINT(bugprone-suspicious-include): the dialogue is static to it
-#undef main
+#include "dialoog.h"
+#include "number_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,16 +1,7 @@
-#include "platform.h"
+#include "number_format.h"
 
 #include <algorithm>
 #include <cctype>
-#include <csignal>
-#include <cstdlib>
-#include <iostream>
-
-#ifndef _WIN32
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
-#endif
 
 int exponent_digits(const char* setting)
 {
@@ -72,59 +63,4 @@ real_put::iter_type real_put::do_put(iter_type out, std::ios_base& str, char_typ
         at = 1;
     s.insert(at, pad, fill);
     return std::copy(s.begin(), s.end(), out);
-}
-
-#ifndef _WIN32
-namespace {
-
-// Standard input as the home console's text mode reads it: a Ctrl-Z (0x1A) ends
-// the input. Text mode's folding of CR LF into LF needs nothing here, since both
-// are white space to every read. Each read takes what the descriptor has, so a
-// grade typed at a terminal is seen at once.
-class text_mode_input : public std::streambuf {
-protected:
-    int_type underflow() override
-    {
-        if (ended_)
-            return traits_type::eof();
-        ssize_t n;
-        do
-            n = read(STDIN_FILENO, buffer_, sizeof buffer_);
-        while (n < 0 && errno == EINTR);
-        if (n > 0) {
-            if (const auto* z = static_cast<const char*>(std::memchr(buffer_, ctrl_z, static_cast<std::size_t>(n)))) {
-                n = z - buffer_;
-                ended_ = true;
-            }
-        }
-        if (n <= 0) {
-            ended_ = true;
-            return traits_type::eof();
-        }
-        setg(buffer_, buffer_, buffer_ + n);
-        return traits_type::to_int_type(buffer_[0]);
-    }
-
-private:
-    static constexpr char ctrl_z = '\x1a';
-    char buffer_[65536];
-    bool ended_ = false;
-};
-
-// NOLINTNEXTLINE(cert-err58-cpp): a streambuf's constructor only copies the global locale
-text_mode_input standard_input;
-
-} // namespace
-#endif
-
-void platform_init()
-{
-#ifndef _WIN32
-    std::cin.rdbuf(&standard_input);
-#endif
-    std::cout.imbue(std::locale(std::cout.getloc(), new real_put(exponent_digits(std::getenv("PRINTF_EXPONENT_DIGITS")))));
-#ifdef SIGPIPE
-    // A reader that has gone makes the write fail; the dialogue runs on and exits with 0.
-    (void)std::signal(SIGPIPE, SIG_IGN);
-#endif
 }

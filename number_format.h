@@ -1,13 +1,11 @@
-// The console as hinded's home platform provides it, for the machines where the
-// C and C++ libraries behave otherwise.
-//
-// The home platform's number formatter writes the exponent of scientific
-// notation with at least three digits (1e+006), or with at least two when the
-// environment variable PRINTF_EXPONENT_DIGITS begins with 0, 1 or 2. Reals are
-// otherwise written as printf's %g would: correctly rounded, ties to even.
+// Reals as the home platform's number formatter writes them. It writes the
+// exponent of scientific notation with at least three digits (1e+006), or with
+// at least two when the environment variable PRINTF_EXPONENT_DIGITS begins with
+// 0, 1 or 2. Reals are otherwise written as printf's %g would: correctly
+// rounded, ties to even.
 
-#ifndef HINDED_PLATFORM_H
-#define HINDED_PLATFORM_H
+#ifndef HINDED_NUMBER_FORMAT_H
+#define HINDED_NUMBER_FORMAT_H
 
 #include <charconv>
 #include <ios>
@@ -35,10 +33,5 @@ protected:
 private:
     int min_exponent_digits_;
 };
-
-// Readies the standard streams: the real-number format above on std::cout; standard
-// input that ends at a Ctrl-Z, as in the home console's text mode; and a write to
-// a closed pipe that fails instead of ending the process.
-void platform_init();
 
 #endif
