@@ -1,27 +1,124 @@
-// Arbitrary bytes as standard input to the whole dialogue, under the sanitizers.
+// Arbitrary bytes through the program's own input to the whole dialogue, under
+// the sanitizers. The first byte says how many bytes each read of the input
+// takes (1 to 256), so that grades and Ctrl-Z fall on both sides of a read's
+// end; the other bytes are the input. The grades in the report must be the ones
+// that the input rules give, read here by those rules alone.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
 #include <cstdint>
+#include <istream>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "dialoog.h"
 #include "number_format.h"
+#include "text_mode_input.h"
+
+namespace {
+
+// The grades that the input rules give: white space is skipped, then an
+// optional sign and decimal digits are taken, up to the first byte that cannot
+// continue them. No number gives 0, a number outside 32 bits its nearest bound,
+// and either fails the input. After a failure or the end of the input, each
+// grade is the one before. A Ctrl-Z ends the input.
+std::array<long long, 5> grades_by_the_rules(std::string_view input)
+{
+    input = input.substr(0, input.find('\x1a'));
+    const std::string_view white = " \t\n\r\v\f";
+    std::array<long long, 5> grades{};
+    long long hinne = 0;
+    bool over = false;
+    std::size_t at = 0;
+    for (auto& grade : grades) {
+        while (!over && at < input.size() && white.find(input[at]) != std::string_view::npos)
+            at++;
+        if (!over && at == input.size())
+            over = true;
+        if (!over) {
+            bool minus = input[at] == '-';
+            if (minus || input[at] == '+')
+                at++;
+            const std::size_t digits = at;
+            long long magnitude = 0;
+            for (; at < input.size() && input[at] >= '0' && input[at] <= '9'; at++)
+                magnitude = std::min(magnitude * 10 + (input[at] - '0'), 1LL << 32); // past every bound
+            const long long value = minus ? -magnitude : magnitude;
+            if (at == digits) {
+                hinne = 0;
+                over = true;
+            } else if (value > INT_MAX || value < INT_MIN) {
+                hinne = value > INT_MAX ? INT_MAX : INT_MIN;
+                over = true;
+            } else {
+                hinne = value;
+                over = at == input.size();
+            }
+        }
+        grade = hinne;
+    }
+    return grades;
+}
+
+// The five prompts, then a whole report, each row's grade in a group.
+std::regex whole_report()
+{
+    const std::string real = R"(-?\d+(?:\.\d+)?(?:e[+-]\d{3})?)";
+    const std::string positive = R"((?:[1-9]\d*(?:\.\d+)?|0\.\d+)(?:e[+-]\d{3})?)";
+    std::string pattern;
+    for (int j = 1; j <= 5; j++)
+        pattern += "Sisesta " + std::to_string(j) + R"(\. hinne: )";
+    pattern += "Keskmine = " + real + "\n";
+    for (int j = 1; j <= 5; j++)
+        pattern += std::to_string(j) + R"(\.\t(-?\d+)\t)" + real + "\n";
+    pattern += "Max erinevus = (?:0\n|" + positive + "\nMustad lambad on (?:[1-5]  )+\n)";
+    return std::regex(pattern);
+}
+
+// A descriptor that reads back the given bytes, as a redirected standard input would.
+int descriptor_of(std::string_view bytes)
+{
+    int fd = memfd_create("fuzz input", 0);
+    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || lseek(fd, 0, SEEK_SET) != 0)
+        __builtin_trap();
+    return fd;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    std::ostringstream out;
-    out.imbue(std::locale(out.getloc(), new real_put(3)));
-    in.tie(&out);
-    dialoog(in, out);
+    if (size == 0)
+        return 0;
+    const std::size_t chunk = 1U + data[0];
+    const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-    // Whatever the input, the whole dialogue is written: five prompts, then at least
-    // the mean line, five rows and the maximum line.
-    const std::string report = out.str();
-    const std::string prompts = "Sisesta 1. hinne: Sisesta 2. hinne: Sisesta 3. hinne: Sisesta 4. hinne: Sisesta 5. hinne: ";
-    std::size_t lines = 0;
-    for (char c : report)
-        lines += c == '\n';
-    if (report.compare(0, prompts.size(), prompts) != 0 || report.back() != '\n' || lines < 7 || lines > 8)
+    const int fd = descriptor_of(input);
+    std::ostringstream out;
+    {
+        text_mode_input buffer(fd, chunk);
+        std::istream in(&buffer);
+        out.imbue(std::locale(out.getloc(), new real_put(3)));
+        in.tie(&out);
+        dialoog(in, out);
+    }
+    if (close(fd) != 0)
         __builtin_trap();
+
+    const std::string report = out.str();
+    std::smatch rows;
+    static const std::regex report_shape = whole_report();
+    if (!std::regex_match(report, rows, report_shape))
+        __builtin_trap();
+    const auto grades = grades_by_the_rules(input);
+    for (std::size_t j = 0; j < grades.size(); j++) {
+        if (rows[j + 1].str() != std::to_string(grades[j]))
+            __builtin_trap();
+    }
     return 0;
 }
