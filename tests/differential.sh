@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
-# The Windows build against the native one: generated inputs, each run by both,
-# outputs compared byte for byte once the native line ends are made CR LF.
-# Arguments: NATIVE-PROGRAM --crlf COMMAND..., COMMAND as in common.sh.
+# The Windows build against the native one: generated inputs, each run by the
+# native hinded and all of them by one start of the Windows build's dialogue
+# runner (under Wine each start costs much), outputs compared byte for byte once
+# the native line ends are made CR LF.
+# Arguments: NATIVE-PROGRAM [--crlf] RUNNER..., RUNNER as COMMAND in common.sh;
+# it is given a file that names the inputs, and writes each one's report into
+# the input's name with ".out" appended.
 native=$1
 shift
+# shellcheck source=common.sh source-path=SCRIPTDIR
 source "$(dirname "$0")/common.sh"
 
 count=${HINDED_DIFFERENTIAL_INPUTS:-3000}
 seed=20261220 # fixed: the same inputs on every run
 
-# A random integer in [0, 2^30).
-r30() { echo $(((RANDOM << 15) | RANDOM)); }
-sign() { ((RANDOM % 2)) && printf -- -; }
+# The pieces of an input are made in variables, never in $( ): bash seeds RANDOM
+# anew in each subshell, and the inputs would differ from run to run.
+
+# A random integer in [0, 2^30), in r.
+r30() { r=$(((RANDOM << 15) | RANDOM)); }
+# A minus sign or nothing, in s.
+sign() { s=; ((RANDOM % 2)) && s=-; }
 separator() {
     local s=(' ' $'\n' $'\t' $'\r\n' '  ' $'\v' $'\f')
     printf '%s' "${s[RANDOM % ${#s[@]}]}"
@@ -19,14 +28,15 @@ separator() {
 
 # One grade, or something that stands where a grade would.
 token() {
+    local r s
     case $((RANDOM % 10)) in
-    0 | 1) echo $((RANDOM % 11)) ;;                          # ordinary grades
-    2) echo "$(sign)$((RANDOM % 1000))" ;;
-    3) echo "$(sign)$(r30)$((RANDOM % 10))" ;;               # wide magnitudes, past 32 bits too
-    4) echo "$(sign)$((($(r30) << 1) | RANDOM % 2))" ;;         # anywhere in 32 bits
-    5) echo "$(sign)$(((1 << (21 + RANDOM % 10)) + RANDOM % 17 - 8))" ;; # where floats thin out
-    6) echo "$(sign)$((10 ** (RANDOM % 10) + RANDOM % 11 - 5))" ;;       # powers of ten
-    7) echo "$(sign)$((5 * (RANDOM % 400000) + RANDOM % 5))000" ;;
+    0 | 1) echo $((RANDOM % 11)) ;;                              # ordinary grades
+    2) sign; echo "$s$((RANDOM % 1000))" ;;
+    3) sign; r30; echo "$s$r$((RANDOM % 10))" ;;                  # wide magnitudes, past 32 bits too
+    4) sign; r30; echo "$s$(((r << 1) | RANDOM % 2))" ;;          # anywhere in 32 bits
+    5) sign; echo "$s$(((1 << (21 + RANDOM % 10)) + RANDOM % 17 - 8))" ;; # where floats thin out
+    6) sign; echo "$s$((10 ** (RANDOM % 10) + RANDOM % 11 - 5))" ;;       # powers of ten
+    7) sign; echo "$s$((5 * (RANDOM % 400000) + RANDOM % 5))000" ;;
     8) local j=('x' '.' '7.5' '+' '-' '+-1' '0x1f' '1e5' '00012' $'\x1a' '3,5' $'\xa0' $'\xff' '9999999999999999999999')
        printf '%s' "${j[RANDOM % ${#j[@]}]}" ;;
     9) local c='0123456789+-.eaZ ' n=$((1 + RANDOM % 6)) t=
@@ -35,8 +45,8 @@ token() {
     esac
 }
 
-# input I: writes the I-th input to the file named by $2. Each input has a seed of
-# its own, so the inputs do not depend on how the work is shared out.
+# input I FILE: writes the I-th input to FILE. Each input has a seed of its own,
+# so the inputs do not depend on how the work is shared out.
 input() {
     RANDOM=$((seed + $1))
     # Mostly five grades; now and then fewer (an early end) or more.
@@ -51,27 +61,68 @@ input() {
     } >"$2"
 }
 
-# compare I: runs both builds on input I; prints nothing when they agree, and a
-# FAIL line with both outputs when they do not.
+# Each input I has a directory of its own, I, since Wine looks through the whole
+# directory for a name that differs only in case before it makes a new file.
+
+# run_native I: writes input I, and the native hinded's output for it beside it.
+run_native() {
+    input "$1" "$work/$1/in"
+    "$native" <"$work/$1/in" >"$work/$1/native"
+}
+
+# contents FILE: sets text to what FILE holds; fails when there is no FILE, or
+# when it has a NUL byte, which no report has and a bash variable cannot hold.
+contents() {
+    text=
+    [[ -f $1 ]] || return 1
+    IFS= read -r -d '' text <"$1" && return 1
+    return 0
+}
+
+# compare I: prints a PASS line when both outputs for input I are the same, and
+# a FAIL line with both outputs when they are not. The PASS lines are counted,
+# so that an input whose check never ran fails.
 compare() {
-    local in=$work/$1.in
-    input "$1" "$in"
-    "$native" <"$in" >"$in.native"
-    if ((crlf)); then sed 's/$/\r/' "$in.native" >"$in.expected"; else mv "$in.native" "$in.expected"; fi
-    "${prog[@]}" <"$in" >"$in.out"
-    cmp -s "$in.expected" "$in.out" || same_bytes "input $1: $(od -An -c "$in" | tr -s ' \n' ' ')" "$in.expected" "$in.out"
-    rm -f "$in" "$in".*
+    local dir=$work/$1 text expected why=
+    contents "$dir/native" || why+=", the native output is missing or holds a NUL byte"
+    expected=$text
+    ((crlf)) && expected=${expected//$'\n'/$'\r\n'}
+    contents "$dir/in.out" || why+=", the runner's output is missing or holds a NUL byte"
+    [[ $text == "$expected" ]] || why+=", the outputs differ"
+    if [[ -z $why ]]; then
+        echo "PASS: input $1"
+        return
+    fi
+    echo "FAIL: input $1:${why#,}"
+    echo "  input: $(od -An -c "$dir/in" | tr -s ' \n' ' ')"
+    echo "  native:"; od -An -c "$dir/native" | sed 's/^/    /'
+    echo "  runner:"; od -An -c "$dir/in.out" | sed 's/^/    /'
 }
 
 workers=$(nproc)
 ((workers > 8)) && workers=8
-for ((w = 0; w < workers; w++)); do
-    for ((i = w; i < count; i += workers)); do compare "$i"; done >"$work/worker$w" &
-done
-wait
-cat "$work"/worker* >"$work/report"
-failed=$(grep -c '^FAIL' "$work/report")
-passed=$((count - failed))
-head -n 60 "$work/report"
+# each FUNCTION: FUNCTION for every input, shared out among the workers; their
+# reports one after the other.
+each() {
+    local w i
+    for ((w = 0; w < workers; w++)); do
+        for ((i = w; i < count; i += workers)); do "$1" "$i"; done >"$work/worker$w" &
+    done
+    wait
+    cat "$work"/worker*
+}
+
+cases=()
+for ((i = 0; i < count; i++)); do cases+=("$i"); done
+(cd "$work" && mkdir "${cases[@]}")
+each run_native
+printf '%s/in\n' "${cases[@]}" >"$work/list"
+(cd "$work" && "${prog[@]}" list) >"$work/runner" 2>&1
+check "the runner's exit status" $? "$(cat "$work/runner")"
+each compare >"$work/report"
+same=$(grep -c '^PASS' "$work/report")
+passed=$((passed + same))
+failed=$((failed + count - same))
+grep -v '^PASS' "$work/report" | head -n 60
 
 finish
