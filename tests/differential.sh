@@ -2,7 +2,9 @@
 # The Windows build against the native one: generated inputs, each run by the
 # native hinded and all of them by one start of the Windows build's dialogue
 # runner (under Wine each start costs much), outputs compared byte for byte once
-# the native line ends are made CR LF.
+# the native line ends are made CR LF. Each output must also be a whole report
+# on its own, so that two programs that write nothing, or the same wrong thing,
+# do not pass by agreeing.
 # Arguments: NATIVE-PROGRAM [--crlf] RUNNER..., RUNNER as COMMAND in common.sh;
 # it is given a file that names the inputs, and writes each one's report into
 # the input's name with ".out" appended.
@@ -61,6 +63,22 @@ input() {
     } >"$2"
 }
 
+# report_pattern NL: what a whole report is, with the line end NL: the five
+# prompts, the mean, five rows of position, grade and deviation, the maximum
+# and, when that is not 0, the outliers.
+report_pattern() {
+    local nl=$1 j pattern
+    local real='-?[0-9]+(\.[0-9]+)?(e[+-][0-9]+)?'
+    local positive='([1-9][0-9]*(\.[0-9]+)?|0\.[0-9]+)(e[+-][0-9]+)?'
+    pattern="^${prompts//./\\.}Keskmine = $real$nl"
+    for j in 1 2 3 4 5; do pattern+="$j\\.	-?[0-9]+	$real$nl"; done
+    pattern+="Max erinevus = (0$nl|$positive${nl}Mustad lambad on ([1-5]  )+$nl)\$"
+    printf '%s' "$pattern"
+}
+native_report=$(report_pattern $'\n')
+report=$native_report
+((crlf)) && report=$(report_pattern $'\r\n')
+
 # Each input I has a directory of its own, I, since Wine looks through the whole
 # directory for a name that differs only in case before it makes a new file.
 
@@ -79,15 +97,15 @@ contents() {
     return 0
 }
 
-# compare I: prints a PASS line when both outputs for input I are the same, and
-# a FAIL line with both outputs when they are not. The PASS lines are counted,
-# so that an input whose check never ran fails.
+# compare I: prints a PASS line when both outputs for input I are whole reports
+# and the same, and a FAIL line with both outputs when they are not. The PASS
+# lines are counted, so that an input whose check never ran fails.
 compare() {
     local dir=$work/$1 text expected why=
-    contents "$dir/native" || why+=", the native output is missing or holds a NUL byte"
+    contents "$dir/native" && [[ $text =~ $native_report ]] || why+=", the native output is no whole report"
     expected=$text
     ((crlf)) && expected=${expected//$'\n'/$'\r\n'}
-    contents "$dir/in.out" || why+=", the runner's output is missing or holds a NUL byte"
+    contents "$dir/in.out" && [[ $text =~ $report ]] || why+=", the runner's output is no whole report"
     [[ $text == "$expected" ]] || why+=", the outputs differ"
     if [[ -z $why ]]; then
         echo "PASS: input $1"
