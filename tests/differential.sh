@@ -82,11 +82,10 @@ report=$native_report
 # Each input I has a directory of its own, I, since Wine looks through the whole
 # directory for a name that differs only in case before it makes a new file.
 
-# run_native I: writes input I, and the native hinded's output for it beside it.
-run_native() {
-    input "$1" "$work/$1/in"
-    "$native" <"$work/$1/in" >"$work/$1/native"
-}
+# make_input I: writes input I into its directory.
+make_input() { input "$1" "$work/$1/in"; }
+# run_native I: writes the native hinded's output for input I beside it.
+run_native() { "$native" <"$work/$1/in" >"$work/$1/native"; }
 
 # contents FILE: sets text to what FILE holds; fails when there is no FILE, or
 # when it has a NUL byte, which no report has and a bash variable cannot hold.
@@ -122,20 +121,25 @@ workers=$(nproc)
 # each FUNCTION: FUNCTION for every input, shared out among the workers; their
 # reports one after the other.
 each() {
-    local w i
+    local w i pids=()
     for ((w = 0; w < workers; w++)); do
         for ((i = w; i < count; i += workers)); do "$1" "$i"; done >"$work/worker$w" &
+        pids+=($!)
     done
-    wait
+    wait "${pids[@]}"
     cat "$work"/worker*
 }
 
 cases=()
 for ((i = 0; i < count; i++)); do cases+=("$i"); done
 (cd "$work" && mkdir "${cases[@]}")
-each run_native
+each make_input
 printf '%s/in\n' "${cases[@]}" >"$work/list"
-(cd "$work" && "${prog[@]}" list) >"$work/runner" 2>&1
+# The runner waits on Wine much of its time; the native runs go on meanwhile.
+(cd "$work" && "${prog[@]}" list) >"$work/runner" 2>&1 &
+runner=$!
+each run_native
+wait "$runner"
 check "the runner's exit status" $? "$(cat "$work/runner")"
 each compare >"$work/report"
 same=$(grep -c '^PASS' "$work/report")
