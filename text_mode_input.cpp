@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unistd.h>
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a descriptor and a byte count, in read's own order
 text_mode_input::text_mode_input(int fd, std::size_t chunk) : fd_(fd), chunk_(std::clamp<std::size_t>(chunk, 1, buffer_size)) {}
 
 text_mode_input::int_type text_mode_input::underflow()

@@ -27,9 +27,9 @@ namespace {
 #ifdef _WIN32
 // As hinded.exe reads and writes: the standard streams in the C library's text
 // mode, reopened on the files.
-bool run(const std::string& input, const std::string& output, const std::locale& format)
+bool run(const std::string& input, const std::locale& format)
 {
-    if (std::freopen(input.c_str(), "r", stdin) == nullptr || std::freopen(output.c_str(), "w", stdout) == nullptr)
+    if (std::freopen(input.c_str(), "r", stdin) == nullptr || std::freopen((input + ".out").c_str(), "w", stdout) == nullptr)
         return false;
     std::cin.clear();
     std::cout.clear();
@@ -39,7 +39,7 @@ bool run(const std::string& input, const std::string& output, const std::locale&
 }
 #else
 // As hinded reads: the file through the program's text-mode input.
-bool run(const std::string& input, const std::string& output, const std::locale& format)
+bool run(const std::string& input, const std::locale& format)
 {
     const int fd = open(input.c_str(), O_RDONLY);
     if (fd < 0)
@@ -48,7 +48,7 @@ bool run(const std::string& input, const std::string& output, const std::locale&
     {
         text_mode_input buffer(fd);
         std::istream in(&buffer);
-        std::ofstream out(output, std::ios::binary);
+        std::ofstream out(input + ".out", std::ios::binary);
         out.imbue(format);
         in.tie(&out);
         dialoog(in, out);
@@ -78,7 +78,7 @@ int main(int argc, char** argv)
 
     const std::locale format(std::locale(), new real_put(exponent_digits(std::getenv("PRINTF_EXPONENT_DIGITS"))));
     for (const auto& input : inputs) {
-        if (!run(input, input + ".out", format)) {
+        if (!run(input, format)) {
             std::cerr << "dialogue_runner: " << input << ": cannot be read, or its report not written\n";
             return 1;
         }

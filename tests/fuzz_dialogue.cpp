@@ -22,45 +22,56 @@
 
 namespace {
 
-// The grades that the input rules give: white space is skipped, then an
-// optional sign and decimal digits are taken, up to the first byte that cannot
-// continue them. No number gives 0, a number outside 32 bits its nearest bound,
-// and either fails the input. After a failure or the end of the input, each
-// grade is the one before. A Ctrl-Z ends the input.
+// The input as the input rules read it: at is the next byte, and hinne the
+// grade that the reads so far have left.
+struct reading {
+    std::string_view input;
+    std::size_t at = 0;
+    long long hinne = 0;
+};
+
+// One read: white space is skipped, then an optional sign and decimal digits
+// are taken, up to the first byte that cannot continue them. No number gives 0,
+// a number outside 32 bits its nearest bound, and either fails the input.
+// Whether later reads take anything: not after a failure, nor at the end.
+bool read_grade(reading& r)
+{
+    const std::string_view white = " \t\n\r\v\f";
+    while (r.at < r.input.size() && white.find(r.input[r.at]) != std::string_view::npos)
+        r.at++;
+    if (r.at == r.input.size())
+        return false;
+    const bool minus = r.input[r.at] == '-';
+    if (minus || r.input[r.at] == '+')
+        r.at++;
+    const std::size_t digits = r.at;
+    long long magnitude = 0;
+    for (; r.at < r.input.size() && r.input[r.at] >= '0' && r.input[r.at] <= '9'; r.at++)
+        magnitude = std::min(magnitude * 10 + (r.input[r.at] - '0'), 1LL << 32); // past every bound
+    const long long value = minus ? -magnitude : magnitude;
+    if (r.at == digits) {
+        r.hinne = 0;
+        return false;
+    }
+    if (value > INT_MAX || value < INT_MIN) {
+        r.hinne = value > INT_MAX ? INT_MAX : INT_MIN;
+        return false;
+    }
+    r.hinne = value;
+    return r.at < r.input.size();
+}
+
+// The five grades that the input rules give: each read's, and once reads take
+// nothing, the last one again. A Ctrl-Z ends the input.
 std::array<long long, 5> grades_by_the_rules(std::string_view input)
 {
-    input = input.substr(0, input.find('\x1a'));
-    const std::string_view white = " \t\n\r\v\f";
+    reading r{input.substr(0, input.find('\x1a'))};
     std::array<long long, 5> grades{};
-    long long hinne = 0;
-    bool over = false;
-    std::size_t at = 0;
+    bool more = true;
     for (auto& grade : grades) {
-        while (!over && at < input.size() && white.find(input[at]) != std::string_view::npos)
-            at++;
-        if (!over && at == input.size())
-            over = true;
-        if (!over) {
-            bool minus = input[at] == '-';
-            if (minus || input[at] == '+')
-                at++;
-            const std::size_t digits = at;
-            long long magnitude = 0;
-            for (; at < input.size() && input[at] >= '0' && input[at] <= '9'; at++)
-                magnitude = std::min(magnitude * 10 + (input[at] - '0'), 1LL << 32); // past every bound
-            const long long value = minus ? -magnitude : magnitude;
-            if (at == digits) {
-                hinne = 0;
-                over = true;
-            } else if (value > INT_MAX || value < INT_MIN) {
-                hinne = value > INT_MAX ? INT_MAX : INT_MIN;
-                over = true;
-            } else {
-                hinne = value;
-                over = at == input.size();
-            }
-        }
-        grade = hinne;
+        if (more)
+            more = read_grade(r);
+        grade = r.hinne;
     }
     return grades;
 }
