@@ -10,7 +10,7 @@
 # the input's name with ".out" appended.
 native=$1
 shift
-# shellcheck source=common.sh source-path=SCRIPTDIR
+# shellcheck source=tests/common.sh
 source "$(dirname "$0")/common.sh"
 
 count=${HINDED_DIFFERENTIAL_INPUTS:-3000}
