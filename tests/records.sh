@@ -58,10 +58,11 @@ listed() {
     echo "$sum $size $section $priority $(basename "$1")"
     [[ " $(field CHANGES Files) " == *" $sum $size $section $priority $(basename "$1") "* ]] || { field CHANGES Files; return 1; }
 }
-# The commit that the source tree is at, "+changes" where it has changes.
+# The commit that the source tree is at, "+changes" where a file that git
+# tracks has changed; a file that git does not track is no part of the build.
 commit() {
     local commit status
-    commit=$(git -C "$source" rev-parse HEAD) && status=$(git -C "$source" status --porcelain) || return 1
+    commit=$(git -C "$source" rev-parse HEAD) && status=$(git -C "$source" status --porcelain --untracked-files=no) || return 1
     [[ -z $status ]] || commit+=+changes
     echo "X-Hinded-Commit: $(field CHANGES X-Hinded-Commit), the source tree: $commit"
     [[ $(field CHANGES X-Hinded-Commit) == "$commit" ]]
