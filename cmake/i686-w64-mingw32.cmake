@@ -1,4 +1,4 @@
-# 32-bit Windows console build with Debian's g++-mingw-w64-i686; the tests run under Wine.
+# 32-bit Windows console build with Debian's g++-mingw-w64-i686-posix; the tests run under Wine.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 

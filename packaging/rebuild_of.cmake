@@ -14,7 +14,7 @@ function(hinded_check_rebuild record makers)
   endif()
   # The record as dpkg's parser reads it: its build machine, then each package
   # as NAME<tab>MACHINE<tab>VERSION, with no machine where it names none.
-  execute_process(COMMAND perl -MDpkg::Control -MDpkg::Deps -e [[
+  execute_process(COMMAND ${HINDED_PERL} -MDpkg::Control -MDpkg::Deps -e [[
       my $record = Dpkg::Control->new(type => Dpkg::Control::CTRL_FILE_BUILDINFO);
       $record->load($ARGV[0]) or exit 1;
       print $record->{'Build-Architecture'} // '', "\n";
