@@ -142,9 +142,6 @@ add_test(NAME readme_machines
 
 # The x86 packages installed as a user installs them, into clean Debian roots,
 # which this machine runs without an emulator.
-set(HINDED_ROOTS "$ENV{HOME}/.cache/hinded/roots" CACHE PATH
-  "Where the clean Debian roots of the install tests are kept, as tarballs, between runs")
-set(HINDED_MIRROR http://deb.debian.org/debian CACHE STRING "The Debian archive that the install tests' roots come from")
 set(install_tests amd64:bookworm amd64:trixie i386:bookworm i386:trixie)
 foreach(install_test IN LISTS install_tests)
   string(REPLACE ":" ";" install_test ${install_test})

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# A newcomer on a fresh machine: a minimal root of a Debian release, as
+# debootstrap makes it, given git and the packages that README.md's Quick start
+# line names, read from README.md itself; there a user made from /etc/skel
+# types the Quick start's commands, the clone included, with grades for the
+# dialogue. The dialogue must run and the test command pass. The newcomer
+# clones the last commit of SOURCE-DIR, as anyone would. The base root is kept
+# as a tarball beside the install tests' roots, so that a run costs the
+# packages and the commands. Arguments: DISTRIBUTION SOURCE-DIR ROOTS-DIR MIRROR.
+set -u
+distribution=$1 source=$2 roots=$3 mirror=$4
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/skip.sh
+source "$here/skip.sh"
+((EUID == 0)) || skip "a root of $distribution is made and entered as root, and this is $(id -un)"
+PATH=$PATH:/usr/sbin
+for tool in debootstrap unshare chroot; do
+    command -v $tool >/dev/null || skip "$tool is missing (Debian's $tool)"
+done
+machine=$(dpkg --print-architecture)
+release=$mirror/dists/$distribution/main/binary-$machine/Release
+wget -q -O /dev/null "$release" || skip "the archive does not serve $distribution for $machine: $release"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL: $1"
+    [[ -f $2 ]] && tail -n 60 "$2"
+    exit 1
+}
+
+base=$roots/$distribution-$machine-minbase.tar.gz
+if [[ ! -f $base ]]; then
+    mkdir -p "$roots" || exit 1
+    debootstrap --variant=minbase "$distribution" "$work/base" "$mirror" >"$work/debootstrap.log" 2>&1 ||
+        fail "debootstrap of $distribution" "$work/debootstrap.log"
+    tar -C "$work/base" -czf "$base.$$" . && mv "$base.$$" "$base" || exit 1
+    rm -rf "$work/base"
+fi
+root=$work/root
+mkdir "$root" && tar -C "$root" -xzf "$base" || exit 1
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+
+# What the newcomer reads: the README of the commit that is cloned.
+git clone -q --bare "$source" "$root/srv/hinded.git" || exit 1
+commit=$(git -C "$root/srv/hinded.git" log -1 --format='%h %s')
+git -C "$root/srv/hinded.git" show HEAD:README.md >"$work/README.md" || exit 1
+quick_start=$(sed -n '/^## Quick start$/,/^## /p' "$work/README.md")
+packages=$(grep -o -m 1 -E '`sudo apt-get install [^`]*`' <<<"$quick_start" | sed -E 's/^`sudo apt-get install //; s/`$//')
+[[ -n $packages ]] || fail "README.md's Quick start names no apt-get install line" /dev/null
+sed -n '/^```sh$/,/^```$/{/^```/d;p}' <<<"$quick_start" >"$work/commands"
+[[ -s $work/commands ]] || fail "README.md's Quick start has no commands" /dev/null
+grep -q REPOSITORY "$work/commands" || fail "README.md's Quick start does not clone the sources" "$work/commands"
+# Each line as the newcomer types it, who goes no further when one fails.
+sed 's|REPOSITORY|/srv/hinded.git|; s/$/ || exit/' "$work/commands" >"$root/srv/quick_start.sh"
+echo "the commit cloned: $commit"
+echo "installed: git $packages"
+echo "typed:"
+sed 's/^/  /' "$work/commands"
+
+# The newcomer's session: the machine's own file systems, in a namespace of
+# their own that ends with it, and no environment but a login's.
+printf '8\n9\n8\n10\n4\n' >"$root/srv/grades"
+cat >"$root/srv/newcomer.sh" <<SESSION
+set -e
+mount -t proc proc /proc
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+apt-get install -y -q git $packages
+useradd -m -s /bin/bash newcomer
+# git clones only a repository of the user's own.
+chown -R newcomer: /srv/hinded.git
+runuser -l newcomer -c 'bash /srv/quick_start.sh' </srv/grades
+SESSION
+unshare --mount --pid --fork --propagation private bash -c '
+    mount --rbind /dev "$1/dev" && exec chroot "$1" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin bash /srv/newcomer.sh' \
+    - "$root" >"$work/session.log" 2>&1 </dev/null ||
+    fail "the Quick start in a fresh $distribution, with status $?" "$work/session.log"
+
+# The dialogue, as it answers grades from a file, and the suite's verdict.
+report='Sisesta 1. hinne: Sisesta 2. hinne: Sisesta 3. hinne: Sisesta 4. hinne: Sisesta 5. hinne: Keskmine = 7.8
+1.	8	0.2
+2.	9	1.2
+3.	8	0.2
+4.	10	2.2
+5.	4	-3.8
+Max erinevus = 3.8
+Mustad lambad on 5  
+'
+log=$(cat "$work/session.log")
+[[ $log == *"$report"* ]] || fail "the dialogue did not write the report of 8 9 8 10 4" "$work/session.log"
+verdict=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+$' "$work/session.log" | tail -n 1)
+[[ $verdict =~ ^100%\ tests\ passed,\ 0\ tests\ failed\ out\ of\ [1-9] ]] ||
+    fail "the test command's verdict: ${verdict:-none}" "$work/session.log"
+echo "the dialogue wrote the report of 8 9 8 10 4; the test command: $verdict"
+sed -n '/^Why tests were skipped:$/,/^$/p' "$work/session.log"
