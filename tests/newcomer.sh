@@ -54,7 +54,7 @@ grep -q REPOSITORY "$work/commands" || fail "README.md's Quick start does not cl
 # Each line as the newcomer types it, who goes no further when one fails.
 sed 's|REPOSITORY|/srv/hinded.git|; s/$/ || exit/' "$work/commands" >"$root/srv/quick_start.sh"
 echo "the commit cloned: $commit"
-echo "installed: git $packages"
+echo "installed: git, and what the Quick start names: $packages"
 echo "typed:"
 sed 's/^/  /' "$work/commands"
 
