@@ -6,6 +6,8 @@ set -u
 export LC_ALL=C
 # shellcheck source=tests/skip.sh
 source "$(dirname "${BASH_SOURCE[0]}")/skip.sh"
+# shellcheck source=tests/show_difference.sh
+source "$(dirname "${BASH_SOURCE[0]}")/show_difference.sh"
 unset PRINTF_EXPONENT_DIGITS
 
 crlf=0
@@ -43,14 +45,14 @@ check() {
     fi
 }
 
-# same_bytes NAME EXPECTED-FILE ACTUAL-FILE
+# same_bytes NAME EXPECTED-FILE ACTUAL-FILE: the two files must hold the same
+# bytes; where they do not, both are shown as text.
 same_bytes() {
     if cmp -s "$2" "$3"; then
         check "$1" 0
     else
         check "$1" 1 "output differs"
-        echo "  expected:"; od -An -c "$2" | sed 's/^/    /'
-        echo "  actual:"; od -An -c "$3" | sed 's/^/    /'
+        show_difference "$2" "$3" | sed 's/^/    /'
     fi
 }
 

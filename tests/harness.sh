@@ -51,6 +51,48 @@ expect fail 'check: a failure fails' script cat -- 'check one 1; finish'
 expect fail 'check: a failure then a pass fails' script cat -- 'check one 1; check two 0; finish'
 expect pass 'same_bytes: the same bytes pass' script cat -- "same_bytes one $work/lf $work/lf; finish"
 expect fail 'same_bytes: other bytes fail' script cat -- "same_bytes one $work/lf $work/other; finish"
+# A failing same_bytes shows both files as text: the line of the first
+# difference, and a unified diff in which tabs (^I), CRs (^M) and line ends ($)
+# are seen. Each case: what it is, the actual bytes (printf's %b) against the
+# expected report, and lines that the case's output must hold, indented as
+# same_bytes indents them.
+# shows NAME LINE: the output of the last case holds LINE.
+shows() {
+    grep -q -x -F -e "    $2" "$work/out" && return
+    echo "FAIL: $1: no line '    $2' in its output:"
+    sed 's/^/    /' "$work/out"
+    failed=1
+}
+printf 'Keskmine = 3\n1.\t5\t2\n2.\t4\t1\n' >"$work/report"
+shown=(
+    'a CR before a line end|Keskmine = 3\r\n1.\t5\t2\n2.\t4\t1\n|first difference: line 1, byte 13 of the line|-Keskmine = 3$|+Keskmine = 3^M$| 1.^I5^I2$'
+    'a byte fewer in the first line, the later lines alike|Keskmine: 3\n1.\t5\t2\n2.\t4\t1\n|first difference: line 1, byte 9 of the line|-Keskmine = 3$|+Keskmine: 3$| 2.^I4^I1$'
+    'a tab made a blank in the last line|Keskmine = 3\n1.\t5\t2\n2.\t4 1\n|first difference: line 3, byte 5 of the line|-2.^I4^I1$|+2.^I4 1$'
+    'the last line missing|Keskmine = 3\n1.\t5\t2\n|first difference: line 3, byte 1 of the line|-2.^I4^I1$'
+    'the last line end missing|Keskmine = 3\n1.\t5\t2\n2.\t4\t1|first difference: line 3, byte 7 of the line|+2.^I4^I1'
+    'nothing at all||first difference: line 1, byte 1 of the line|-Keskmine = 3$'
+)
+for case in "${shown[@]}"; do
+    IFS='|' read -r -a fields <<<"$case"
+    printf '%b' "${fields[1]}" >"$work/actual"
+    expect fail "same_bytes shows: ${fields[0]}" script cat -- "same_bytes one $work/report $work/actual; finish"
+    for line in "${fields[@]:2}"; do
+        shows "same_bytes shows: ${fields[0]}" "$line"
+    done
+done
+# A line of megabytes, as a program that echoed huge input would write, is not
+# diffed whole: only the lines around the first difference, cut short.
+{
+    printf 'Keskmine = 3\n'
+    head -c 2000000 /dev/zero | tr '\0' 7
+    printf '\n2.\t4\t1\n'
+} >"$work/actual"
+expect fail 'same_bytes shows: a line of 2 MB' script cat -- "same_bytes one $work/report $work/actual; finish"
+shows 'same_bytes shows: a line of 2 MB' 'first difference: line 2, byte 1 of the line'
+shows 'same_bytes shows: a line of 2 MB' '+++ actual, lines 1-5, each cut to 200 bytes'
+shows 'same_bytes shows: a line of 2 MB' "+$(printf '7%.0s' {1..200})\$"
+size=$(wc -c <"$work/out")
+((size < 4096)) || { echo "FAIL: same_bytes shows a line of 2 MB in $size bytes"; failed=1; }
 expect pass 'step: a command that succeeds passes' script cat -- 'step one true; finish'
 expect fail 'step: a command that fails fails' script cat -- 'step one false; finish'
 # expected writes the program's own line ends: LF, or CR LF under --crlf.
