@@ -28,13 +28,17 @@ receive() {
     want=$(expected "$2"; echo .)
     want=${want%.}
     IFS= read -r -d '' -t "$wait_s" -N "${#want}" got <&"$from"
-    [[ $got == "$want" ]]
-    check "$1" $? "expected $(printf '%q' "$want"), got $(printf '%q' "$got")"
-    if [[ $got != "$want" ]]; then
-        kill "$pid" 2>/dev/null
-        finish
-        exit
+    if [[ $got == "$want" ]]; then
+        check "$1" 0
+        return
     fi
+    check "$1" 1 "other bytes than expected"
+    printf '%s' "$want" >"$work/want"
+    printf '%s' "$got" >"$work/got"
+    show_difference "$work/want" "$work/got" expected "received within $wait_s s" | sed 's/^/    /'
+    kill "$pid" 2>/dev/null
+    finish
+    exit
 }
 
 # quiet NAME: the program writes nothing more while it waits.

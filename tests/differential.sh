@@ -100,7 +100,7 @@ contents() {
 # and the same, and a FAIL line with both outputs when they are not. The PASS
 # lines are counted, so that an input whose check never ran fails.
 compare() {
-    local dir=$work/$1 text expected why=
+    local dir=$work/$1 text expected why='' native_label=native
     contents "$dir/native" && [[ $text =~ $native_report ]] || why+=", the native output is no whole report"
     expected=$text
     ((crlf)) && expected=${expected//$'\n'/$'\r\n'}
@@ -112,8 +112,16 @@ compare() {
     fi
     echo "FAIL: input $1:${why#,}"
     echo "  input: $(od -An -c "$dir/in" | tr -s ' \n' ' ')"
-    echo "  native:"; od -An -c "$dir/native" | sed 's/^/    /'
-    echo "  runner:"; od -An -c "$dir/in.out" | sed 's/^/    /'
+    printf '%s' "$expected" >"$dir/expected"
+    ((crlf)) && native_label+=", its line ends made CR LF"
+    if [[ ! -f $dir/in.out ]]; then
+        echo "  the runner wrote no $1/in.out"
+    elif [[ $why == *differ* ]]; then
+        show_difference "$dir/expected" "$dir/in.out" "$native_label" runner | sed 's/^/  /'
+    else
+        echo "  both outputs:"
+        cat -A "$dir/in.out" | sed 's/^/    /'
+    fi
 }
 
 workers=$(nproc)
