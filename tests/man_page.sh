@@ -7,6 +7,8 @@
 set -u
 # shellcheck source=tests/skip.sh
 source "$(dirname "$0")/skip.sh"
+# shellcheck source=tests/show_difference.sh
+source "$(dirname "$0")/show_difference.sh"
 page=$1 version=$2
 shift 2
 program=("$@")
@@ -14,6 +16,8 @@ for tool in mandoc man; do
     command -v $tool >/dev/null || skip "$tool is missing (Debian's mandoc and man-db)"
 done
 failed=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 lint=$(mandoc -Tlint "$page" 2>&1)
 if [[ $? != 0 || -n $lint ]]; then
@@ -23,10 +27,9 @@ if [[ $? != 0 || -n $lint ]]; then
 fi
 
 # Wide enough that no line of the text is broken.
-rendered=$(MANWIDTH=1000 man -l "$page" 2>"${TMPDIR:-/tmp}/man_page.$$")
+rendered=$(MANWIDTH=1000 man -l "$page" 2>"$work/warnings")
 status=$?
-warnings=$(<"${TMPDIR:-/tmp}/man_page.$$")
-rm -f "${TMPDIR:-/tmp}/man_page.$$"
+warnings=$(<"$work/warnings")
 if [[ $status != 0 || -n $warnings ]]; then
     echo "FAIL: man -l: status $status"
     echo "$warnings"
@@ -68,7 +71,9 @@ shown=$(tail -n +2 <<<"$example" | sed 's/\\ / /g')
 written=$(printf '8 9 8 10 4\n' | "${program[@]}")
 if [[ $shown != "$written" ]]; then
     echo "FAIL: the example's output is not what hinded writes:"
-    diff <(echo "$shown") <(echo "$written")
+    echo "$shown" >"$work/shown"
+    echo "$written" >"$work/written"
+    show_difference "$work/shown" "$work/written" "the page's example" "what hinded writes" | sed 's/^/  /'
     failed=1
 fi
 
