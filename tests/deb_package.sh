@@ -41,8 +41,12 @@ copyright() {
     local file=$work/root/usr/share/doc/hinded/copyright holder
     holder=$(sed -n 's/^Copyright (c) //p' "$license")
     [[ -n $holder ]] && grep -q -x -F "Copyright: $holder" "$file" || { echo "no 'Copyright: $holder' in $file"; return 1; }
-    diff <(sed '1,/^Copyright /d' "$license" | sed '/./,$!d') \
-        <(awk 'text && /^ / { sub(/^ /, ""); if ($0 == ".") $0 = ""; print; next } { text = /^License: /}' "$file")
+    sed '1,/^Copyright /d' "$license" | sed '/./,$!d' >"$work/licence" &&
+        awk 'text && /^ / { sub(/^ /, ""); if ($0 == ".") $0 = ""; print; next } { text = /^License: /}' "$file" >"$work/copyright" ||
+        return 1
+    cmp -s "$work/licence" "$work/copyright" && return
+    show_difference "$work/licence" "$work/copyright" "$license, after its copyright line" "the copyright's License paragraph"
+    return 1
 }
 # SSE2's double-precision instructions, which the i386 baseline lacks.
 sse2_note() {

@@ -5,10 +5,26 @@ NOTICES.txt is an introduction and then parts, each a heading between two rules
 that names its sources on lines "   Text: FILE", and then the text. Usage:
 notices_texts.py ZIP"""
 
+import os
+import subprocess
 import sys
+import tempfile
 import zipfile
 
 RULE = "\n" + "=" * 80 + "\n"
+SHOW_DIFFERENCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "show_difference.sh")
+
+
+def show_difference(expected, actual, expected_label, actual_label):
+    """Shows two texts that differ as the shell tests show them (show_difference.sh)."""
+    with tempfile.TemporaryDirectory() as scratch:
+        paths = [os.path.join(scratch, name) for name in ("expected", "actual")]
+        for path, text in zip(paths, (expected, actual)):
+            with open(path, "w", encoding="utf-8", newline="") as file:
+                file.write(text)
+        shown = subprocess.run(["bash", "-c", 'source "$0" && show_difference "$@"', SHOW_DIFFERENCE,
+                                *paths, expected_label, actual_label], capture_output=True, text=True, check=False)
+        print("".join("  " + line + "\n" for line in (shown.stdout + shown.stderr).splitlines()), end="")
 
 
 def main(path):
@@ -40,6 +56,7 @@ def main(path):
                 print(f"as its source: {source} ({title})")
             else:
                 print(f"FAIL: the part '{title}' is not the text of {source}")
+                show_difference(original, text, source, "NOTICES.txt, its CR LF made LF")
                 failed = 1
     return failed
 

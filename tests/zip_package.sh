@@ -24,9 +24,17 @@ crlf() {
         status=$? # 1: no line without CR; 2: grep could not read the text
         if ((status != 1)) || [[ $(tail -c 2 "$text" | od -An -c | tr -d ' ') != '\r\n' ]]; then
             echo "not CR LF throughout: $text"
+            grep -n -m 1 -v $'\r$' "$text" | cat -A | sed 's/^/  the first line without CR: /'
             return 1
         fi
     done
+}
+# LICENSE.txt is LICENSE, but for its CRs.
+is_license() {
+    tr -d '\r' <"$top/LICENSE.txt" >"$work/LICENSE" || return 1
+    cmp -s "$license" "$work/LICENSE" && return
+    show_difference "$license" "$work/LICENSE" "$license" "LICENSE.txt, its CRs removed"
+    return 1
 }
 # README.txt is the Windows user's: it says how to run the program from the
 # Command Prompt, and has no word of how it is built or of other systems.
@@ -47,7 +55,11 @@ readme_example() {
     for i in 1 2 3 4 5; do
         written=${written/"Sisesta $i. hinne: "/"Sisesta $i. hinne: ${grades[i - 1]}"$'\n'}
     done
-    [[ $written == "$example" ]] || { diff <(echo "$example") <(echo "$written"); return 1; }
+    [[ $written == "$example" ]] && return
+    echo "$example" >"$work/example"
+    echo "$written" >"$work/written"
+    show_difference "$work/example" "$work/written" "README.txt's example" "hinded.exe, its grades typed at the Command Prompt"
+    return 1
 }
 # hinded.exe's answer to INPUT (printf's %b), without CR.
 exe_writes() {
@@ -111,7 +123,12 @@ readme_facts() {
     line=$(grep -E '^    -?[0-9]+( +-?[0-9]+)+$' <<<"$text" | head -n 1 | sed 's/^ *//')
     shown=$(sed -n '/^    Sisesta 1\. hinne: Sisesta 2\./,/^$/p' <<<"$text" | sed '/^$/d;s/^    //')
     got=$(exe_writes "$line\r\n")
-    [[ -n $line && $shown == "$got" ]] || { fail "the screen with the grades file:"; diff <(echo "$shown") <(echo "$got"); }
+    if [[ -z $line || $shown != "$got" ]]; then
+        fail "the screen with the grades file '$line':"
+        echo "$shown" >"$work/shown"
+        echo "$got" >"$work/got"
+        show_difference "$work/shown" "$work/got" "README.txt's screen" "what hinded.exe writes" | sed 's/^/  /'
+    fi
     for bom in '\xef\xbb\xbf' '\xff\xfe'; do
         got=$(exe_writes "$bom$line\r\n" | grades_of)
         [[ $got == "0, 0, 0, 0, 0" ]] || fail "a file that begins with $bom gives $got, not five grades of 0"
@@ -137,7 +154,7 @@ step 'one folder with hinded.exe, README.txt, LICENSE.txt and NOTICES.txt' listi
 # Without them there is nothing more to check.
 ((failed == 0)) || { finish; exit; }
 step 'README.txt, LICENSE.txt and NOTICES.txt with CR LF line ends' crlf
-step "LICENSE.txt is $license, CR LF aside" cmp <(tr -d '\r' <"$top/LICENSE.txt") "$license"
+step "LICENSE.txt is $license, CR LF aside" is_license
 step "README.txt is the Windows user's" for_windows_user
 step 'hinded.exe is stripped' stripped
 step "version resource $version, PE32 console, KERNEL32 and msvcrt only" "$python" "$here/version_resource.py" "$top/hinded.exe" "$version"
