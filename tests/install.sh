@@ -36,9 +36,18 @@ fi
 
 # piuparts copies in only the scripts whose names it knows, and runs them; the
 # transcripts, with what they source, are bound in from a copy of their own.
+# Their report is also kept in that folder, to be shown whole where they fail:
+# piuparts' log has a failing script's output only among lines of its own.
 mkdir "$work/scripts" "$work/transcripts"
-cp "$here/transcripts.sh" "$here/common.sh" "$here/skip.sh" "$work/transcripts/"
-printf '#!/bin/sh\nexec bash %s/transcripts.sh /usr/bin/hinded\n' "$work/transcripts" >"$work/scripts/post_install_hinded_transcripts"
+cp "$here/transcripts.sh" "$here/common.sh" "$here/skip.sh" "$here/show_difference.sh" "$work/transcripts/"
+report=$work/transcripts/report
+cat >"$work/scripts/post_install_hinded_transcripts" <<EOF
+#!/bin/sh
+bash $work/transcripts/transcripts.sh /usr/bin/hinded >$report 2>&1
+status=\$?
+cat $report
+exit \$status
+EOF
 chmod +x "$work/scripts/post_install_hinded_transcripts"
 
 # Debian 13's debconf leaves its own scratch folder behind, whatever the
@@ -47,16 +56,23 @@ piuparts --distribution="$distribution" --arch="$machine" --mirror="$mirror" "${
     --scriptsdir="$work/scripts" --bindmount="$work/transcripts" --tmpdir="$work" \
     --ignore=/var/cache/debconf/tmp.ci/ "$deb" >"$work/log" 2>&1
 status=$?
-# The verdicts, the transcripts' own report, and more of the log on a failure.
+# The verdicts, the transcripts' own report, and more of the log on a failure,
+# with the whole report of transcripts that failed.
 grep -E 'INFO: (PASS|FAIL)|passed, [0-9]+ failed|FAIL:|ERROR:' "$work/log"
 ((status == 0)) || grep -v -E 'DEBUG: |Reading database' "$work/log" | tail -n 60
+if [[ -f $report ]] && grep -q '^FAIL' "$report"; then
+    echo "the transcripts' report in the root:"
+    sed 's/^/  /' "$report"
+fi
 ((status == 0)) || exit $status
 # piuparts' PASS says nothing of the transcripts: they must have run in the
 # root, and passed every case that they pass here with the package's own program.
 dpkg-deb -x "$deb" "$work/here" || exit 1
-here_count=$(bash "$here/transcripts.sh" "$work/here/usr/bin/hinded" | tail -n 1)
+bash "$here/transcripts.sh" "$work/here/usr/bin/hinded" >"$work/here.report" 2>&1
+here_count=$(tail -n 1 "$work/here.report")
 if [[ ! $here_count =~ ^[1-9][0-9]*\ passed,\ 0\ failed$ ]]; then
     echo "FAIL: the transcripts, run here with the package's hinded: $here_count"
+    sed 's/^/  /' "$work/here.report"
     exit 1
 fi
 if ! grep -q -E "(^|[^0-9])$here_count\$" "$work/log"; then
