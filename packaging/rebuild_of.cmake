@@ -4,41 +4,44 @@
 # make the release's bytes, with both versions, and of each package that is
 # not installed here: the build that made the record had it, and may have run
 # its programs (the records name those). The other differences it sums up in
-# one line. As deb-buildinfo(5) has it, a name without a machine is the
-# build machine's package (or one for all machines, or, as dpkg lets it stand
-# for that, one of another machine that is Multi-Arch: foreign).
+# one line.
+#
+# A name is read as dpkg-genbuildinfo writes it. A package that it reaches by
+# a name without a machine (in Build-Depends, or in the Depends of a package
+# it reached so) is the first installed one of that name in dpkg's database,
+# which lists a name's packages by their machines' names: on amd64 its own
+# where that is installed, else another machine's; and it writes that name
+# without a machine. So i386's libwine, under wine32:i386, and alone where
+# amd64's is not installed, is written as libwine:i386 and as libwine. Read
+# here by the same rule, a machine's own record is its own.
 
 function(hinded_check_rebuild record makers)
   if(NOT EXISTS ${record})
     message(FATAL_ERROR "HINDED_REBUILD_OF: there is no ${record}")
   endif()
-  # The record as dpkg's parser reads it: its build machine, then each package
-  # as NAME<tab>MACHINE<tab>VERSION, with no machine where it names none.
+  # The record as dpkg's parser reads it: each package as
+  # NAME<tab>MACHINE<tab>VERSION, with no machine where it names none.
   execute_process(COMMAND ${HINDED_PERL} -MDpkg::Control -MDpkg::Deps -e [[
       my $record = Dpkg::Control->new(type => Dpkg::Control::CTRL_FILE_BUILDINFO);
       $record->load($ARGV[0]) or exit 1;
-      print $record->{'Build-Architecture'} // '', "\n";
       deps_iterate(deps_parse($record->{'Installed-Build-Depends'} // ''), sub {
           print join("\t", $_[0]->{package}, $_[0]->{archqual} // '', $_[0]->{version}), "\n";
       });]] ${record}
     OUTPUT_VARIABLE recorded RESULT_VARIABLE failed)
   string(REGEX MATCHALL "[^\n]+" recorded "${recorded}")
-  list(POP_FRONT recorded build)
-  if(failed OR NOT build OR NOT recorded)
-    message(FATAL_ERROR "HINDED_REBUILD_OF: dpkg reads no build machine and no Installed-Build-Depends in ${record}")
+  if(failed OR NOT recorded)
+    message(FATAL_ERROR "HINDED_REBUILD_OF: dpkg reads no Installed-Build-Depends in ${record}")
   endif()
 
   # Installed here: each package's version by its name and its machine, and
-  # which machines have it Multi-Arch: foreign.
-  execute_process(COMMAND dpkg-query -W "-f=\${db:Status-Abbrev}\t\${Package}\t\${Architecture}\t\${Multi-Arch}\t\${Version}\n"
+  # each name's machines in the order in which dpkg lists them.
+  execute_process(COMMAND dpkg-query -W "-f=\${db:Status-Abbrev}\t\${Package}\t\${Architecture}\t\${Version}\n"
     OUTPUT_VARIABLE installed COMMAND_ERROR_IS_FATAL ANY)
   string(REGEX MATCHALL "ii [^\n]+" installed "${installed}")
   foreach(entry IN LISTS installed)
-    string(REGEX MATCH "^ii \t([^\t]+)\t([^\t]+)\t([^\t]*)\t(.*)$" entry "${entry}")
-    set(here_${CMAKE_MATCH_1}/${CMAKE_MATCH_2} "${CMAKE_MATCH_4}")
-    if(CMAKE_MATCH_3 STREQUAL "foreign")
-      list(APPEND foreign_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
-    endif()
+    string(REGEX MATCH "^ii \t([^\t]+)\t([^\t]+)\t(.*)$" entry "${entry}")
+    set(here_${CMAKE_MATCH_1}/${CMAKE_MATCH_2} "${CMAKE_MATCH_3}")
+    list(APPEND machines_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
   endforeach()
 
   set(rest)
@@ -49,29 +52,21 @@ function(hinded_check_rebuild record makers)
     list(GET entry 1 machine)
     list(GET entry 2 version)
     if(machine)
-      set(machines ${machine})
       set(shown ${name}:${machine})
     else()
-      set(machines ${build} all ${foreign_${name}})
       set(shown ${name})
-    endif()
-    set(versions)
-    foreach(machine IN LISTS machines)
-      if(DEFINED here_${name}/${machine})
-        list(APPEND versions "${here_${name}/${machine}}")
+      if(DEFINED machines_${name})
+        list(GET machines_${name} 0 machine)
       endif()
-    endforeach()
-    if(version IN_LIST versions)
-      continue()
     endif()
-    list(GET machines 0 machine)
-    if(NOT versions)
+    set(here "${here_${name}/${machine}}")
+    if(NOT DEFINED here_${name}/${machine})
       message(WARNING "Rebuilding ${record}: ${shown} is not installed here, the record has ${version}")
       set(differ ON)
+    elseif("${here}" STREQUAL "${version}")
+      continue()
     elseif(name IN_LIST makers OR ${name}:${machine} IN_LIST makers)
-      list(REMOVE_DUPLICATES versions)
-      list(JOIN versions " and " versions)
-      message(WARNING "Rebuilding ${record}: ${shown}, which makes the release's bytes, is ${versions} here, "
+      message(WARNING "Rebuilding ${record}: ${shown}, which makes the release's bytes, is ${here} here, "
         "the record has ${version}")
       set(differ ON)
     else()

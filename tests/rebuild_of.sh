@@ -2,7 +2,7 @@
 # Configuring the release against a release's .buildinfo warns first of each
 # differing package that makes the bytes, with both versions, and of each that
 # is not installed here, sums up the other differences in one line, reads a
-# name without a machine as the build machine's package, and is quiet when all
+# name without a machine as dpkg-genbuildinfo writes it, and is quiet when all
 # are the same. Arguments: RECORD, the record this machine wrote, and the
 # command that configures the release with this build's own settings, to which
 # the build directory and the record are added.
@@ -17,32 +17,65 @@ failed=0
 # recorded NAME: the version that the record gives NAME (with its machine, if any).
 recorded() { sed -n "s/^ $1 (= \([^)]*\)).*/\1/p" "$record"; }
 zip=$(recorded zip) lintian=$(recorded lintian) libc=$(recorded libc6) libc_arm64=$(recorded libc6:arm64)
-if [[ -z $zip || -z $lintian || -z $libc || -z $libc_arm64 ]]; then
-    echo "FAIL: the record does not name zip, lintian, libc6 and libc6:arm64 with their versions: $record"
+libwine=$(recorded libwine) libwine_i386=$(recorded libwine:i386)
+if [[ -z $zip || -z $lintian || -z $libc || -z $libc_arm64 || -z $libwine || -z $libwine_i386 ]]; then
+    echo "FAIL: the record does not name zip, lintian, libc6, libc6:arm64, libwine and libwine:i386 with their versions: $record"
     exit 1
 fi
 
-# An installed libc6:arm64 of another version than libc6:amd64, in a copy of
-# dpkg's database, which DPKG_ADMINDIR points dpkg's tools at.
-mkdir "$work/dpkg"
-for entry in /var/lib/dpkg/*; do
-    [[ $entry == */status ]] || ln -s "$entry" "$work/dpkg/"
-done
-perl -00 -pe 's/^Version: .*$/Version: 0.0-arm64/m if /^Package: libc6\n/m && /^Architecture: arm64$/m' \
-    /var/lib/dpkg/status >"$work/dpkg/status"
+# database NAME EDIT: a copy of dpkg's database in $work/NAME, which
+# DPKG_ADMINDIR points dpkg's tools at, with each paragraph of its status
+# edited by the perl EDIT.
+database() {
+    mkdir "$work/$1"
+    for entry in /var/lib/dpkg/*; do
+        [[ $entry == */status ]] || ln -s "$entry" "$work/$1/"
+    done
+    perl -00 -pe "$2" /var/lib/dpkg/status >"$work/$1/status"
+}
+# An installed libc6:arm64 of another version than libc6:amd64.
+database arm64-libc 's/^Version: .*$/Version: 0.0-arm64/m if /^Package: libc6\n/m && /^Architecture: arm64$/m'
+# libwine installed for i386 alone, as wine32:i386 brings it, and then of
+# another version than the record's.
+amd64_libwine='/^Package: libwine\n/m && /^Architecture: amd64$/m'
+database i386-libwine "\$_ = '' if $amd64_libwine"
+database other-i386-libwine "\$_ = '' if $amd64_libwine; s/^Version: .*\$/Version: 0.0-i386/m if /^Package: libwine\\n/m"
 
-# Each case: what it is, the edit of the record, the database, what configuring
-# must say (a|b: both), and what it must not.
+# The record that dpkg-genbuildinfo writes of a build of wine and wine32:i386
+# with that i386 libwine alone, which names it with and without its machine.
+mkdir -p "$work/i386-libwine-build/debian"
+(
+    cd "$work/i386-libwine-build" || exit 1
+    printf 'Source: hinded\nBuild-Depends: wine, wine32:i386\n\nPackage: hinded\nArchitecture: amd64\nDescription: a build\n' \
+        >debian/control
+    printf 'hinded (1.0) unstable; urgency=medium\n\n  * A build.\n\n -- hinded <hinded@example.org>  Thu, 01 Jan 1970 00:00:00 +0000\n' \
+        >debian/changelog
+    # dpkg-genbuildinfo writes no record of a build that made nothing.
+    touch hinded_1.0_amd64.deb
+    dpkg-distaddfile hinded_1.0_amd64.deb utils optional &&
+        dpkg-genbuildinfo --admindir="$work/i386-libwine" --build=binary -u. -O"$work/i386-libwine.buildinfo"
+) >"$work/i386-libwine-build.log" 2>&1
+if ! grep -q '^ libwine (= ' "$work/i386-libwine.buildinfo" ||
+    ! grep -q '^ libwine:i386 (= ' "$work/i386-libwine.buildinfo"; then
+    echo "FAIL: dpkg-genbuildinfo did not name libwine with and without its machine:"
+    cat "$work/i386-libwine-build.log"
+    exit 1
+fi
+
+# Each case: what it is, the record and its edit, the database, what
+# configuring must say (a|b: both), and what it must not.
 cases=(
-    "a record with another zip|s/^ zip (= [^)]*)/ zip (= 0.0-older)/|/var/lib/dpkg|zip, which makes the release's bytes, is $zip here, the record has 0.0-older|packages may not be the same bytes|make none of the bytes"
-    "a record with another lintian|s/^ lintian (= [^)]*)/ lintian (= 0.0-older)/|/var/lib/dpkg|1 package(s) whose programs make none of the bytes differ from the record: lintian|every package that makes the release's bytes is at its recorded version|Warning"
-    "libc6 without a machine, where only arm64's is the record's|s/^ libc6 (= [^)]*)/ libc6 (= 0.0-arm64)/|$work/dpkg|libc6, which makes the release's bytes, is $libc here, the record has 0.0-arm64|libc6:arm64, which makes the release's bytes, is 0.0-arm64 here, the record has $libc_arm64|make none of the bytes"
-    "a record with a package not installed here|s/^Installed-Build-Depends: *$/&\n hinded-absent-tool (= 1.0),/|/var/lib/dpkg|hinded-absent-tool is not installed here, the record has 1.0|packages may not be the same bytes|make none of the bytes"
-    "this machine's own record||/var/lib/dpkg|every package that makes the release's bytes is at its recorded version||Warning"
+    "a record with another zip|$record|s/^ zip (= [^)]*)/ zip (= 0.0-older)/|/var/lib/dpkg|zip, which makes the release's bytes, is $zip here, the record has 0.0-older|packages may not be the same bytes|make none of the bytes"
+    "a record with another lintian|$record|s/^ lintian (= [^)]*)/ lintian (= 0.0-older)/|/var/lib/dpkg|1 package(s) whose programs make none of the bytes differ from the record: lintian|every package that makes the release's bytes is at its recorded version|Warning"
+    "libc6 without a machine, where only arm64's is the record's|$record|s/^ libc6 (= [^)]*)/ libc6 (= 0.0-arm64)/|$work/arm64-libc|libc6, which makes the release's bytes, is $libc here, the record has 0.0-arm64|libc6:arm64, which makes the release's bytes, is 0.0-arm64 here, the record has $libc_arm64|make none of the bytes"
+    "a record with a package not installed here|$record|s/^Installed-Build-Depends: *$/&\n hinded-absent-tool (= 1.0),/|/var/lib/dpkg|hinded-absent-tool is not installed here, the record has 1.0|packages may not be the same bytes|make none of the bytes"
+    "this machine's own record|$record||/var/lib/dpkg|every package that makes the release's bytes is at its recorded version||Warning"
+    "the own record of a machine with i386's libwine alone|$work/i386-libwine.buildinfo||$work/i386-libwine|every package that makes the release's bytes is at its recorded version||Warning"
+    "libwine without a machine, where i386's alone is installed, of another version|$record||$work/other-i386-libwine|2 package(s) whose programs make none of the bytes differ from the record: libwine:i386, libwine|every package that makes the release's bytes is at its recorded version|Warning"
 )
 for case in "${cases[@]}"; do
-    IFS='|' read -r what edit database expected also unexpected <<<"$case"
-    sed "$edit" "$record" >"$work/record.buildinfo"
+    IFS='|' read -r what source edit database expected also unexpected <<<"$case"
+    sed "$edit" "$source" >"$work/record.buildinfo"
     rm -rf "$work/build"
     said=$(DPKG_ADMINDIR=$database "${command[@]}" -B "$work/build" -DHINDED_REBUILD_OF="$work/record.buildinfo" 2>&1 |
         tr -s ' \n' '  ')
