@@ -34,14 +34,17 @@ function(hinded_check_rebuild record makers)
   endif()
 
   # Installed here: each package's version by its name and its machine, and
-  # each name's machines in the order in which dpkg lists them.
+  # each name's machines in the order in which dpkg lists them. Installed is
+  # what dpkg-genbuildinfo counts, "ok installed" whatever is wanted of it: a
+  # package on hold is as installed as any.
   execute_process(COMMAND dpkg-query -W "-f=\${db:Status-Abbrev}\t\${Package}\t\${Architecture}\t\${Version}\n"
     OUTPUT_VARIABLE installed COMMAND_ERROR_IS_FATAL ANY)
-  string(REGEX MATCHALL "ii [^\n]+" installed "${installed}")
+  string(REGEX MATCHALL "[^\n]+" installed "${installed}")
   foreach(entry IN LISTS installed)
-    string(REGEX MATCH "^ii \t([^\t]+)\t([^\t]+)\t(.*)$" entry "${entry}")
-    set(here_${CMAKE_MATCH_1}/${CMAKE_MATCH_2} "${CMAKE_MATCH_3}")
-    list(APPEND machines_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+    if(entry MATCHES "^.i \t([^\t]+)\t([^\t]+)\t(.*)$")
+      set(here_${CMAKE_MATCH_1}/${CMAKE_MATCH_2} "${CMAKE_MATCH_3}")
+      list(APPEND machines_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+    endif()
   endforeach()
 
   set(rest)

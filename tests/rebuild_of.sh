@@ -40,6 +40,15 @@ database arm64-libc 's/^Version: .*$/Version: 0.0-arm64/m if /^Package: libc6\n/
 amd64_libwine='/^Package: libwine\n/m && /^Architecture: amd64$/m'
 database i386-libwine "\$_ = '' if $amd64_libwine"
 database other-i386-libwine "\$_ = '' if $amd64_libwine; s/^Version: .*\$/Version: 0.0-i386/m if /^Package: libwine\\n/m"
+# zip on hold, as a rebuilder may keep it at the record's version.
+database held-zip 's/^Status: install /Status: hold /m if /^Package: zip\n/m'
+# query DATABASE PACKAGE: PACKAGE's status and version in DATABASE, as dpkg-query reads them.
+query() { DPKG_ADMINDIR=$1 dpkg-query -W -f '${db:Status-Abbrev}${Version}' "$2" 2>/dev/null; }
+if [[ $(query "$work/i386-libwine" libwine:amd64) == ii* || $(query "$work/i386-libwine" libwine:i386) != ii* ||
+    $(query "$work/held-zip" zip) != "hi $zip" ]]; then
+    echo "FAIL: the copies of dpkg's database do not have libwine for i386 alone and zip on hold"
+    exit 1
+fi
 
 # The record that dpkg-genbuildinfo writes of a build of wine and wine32:i386
 # with that i386 libwine alone, which names it with and without its machine.
@@ -70,6 +79,7 @@ cases=(
     "libc6 without a machine, where only arm64's is the record's|$record|s/^ libc6 (= [^)]*)/ libc6 (= 0.0-arm64)/|$work/arm64-libc|libc6, which makes the release's bytes, is $libc here, the record has 0.0-arm64|libc6:arm64, which makes the release's bytes, is 0.0-arm64 here, the record has $libc_arm64|make none of the bytes"
     "a record with a package not installed here|$record|s/^Installed-Build-Depends: *$/&\n hinded-absent-tool (= 1.0),/|/var/lib/dpkg|hinded-absent-tool is not installed here, the record has 1.0|packages may not be the same bytes|make none of the bytes"
     "this machine's own record|$record||/var/lib/dpkg|every package that makes the release's bytes is at its recorded version||Warning"
+    "this machine's own record, with zip on hold|$record||$work/held-zip|every package that makes the release's bytes is at its recorded version||Warning"
     "the own record of a machine with i386's libwine alone|$work/i386-libwine.buildinfo||$work/i386-libwine|every package that makes the release's bytes is at its recorded version||Warning"
     "libwine without a machine, where i386's alone is installed, of another version|$record||$work/other-i386-libwine|2 package(s) whose programs make none of the bytes differ from the record: libwine:i386, libwine|every package that makes the release's bytes is at its recorded version|Warning"
 )
