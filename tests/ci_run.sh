@@ -11,6 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/tree/.ci" "$work/tree/bench" "$work/stubs"
 cp "$run" "$work/tree/.ci/run"
+cp "$(dirname "$run")/lint" "$work/tree/.ci/lint"
 
 # stub FILE NAME STAGE BODY: a command that logs its call as NAME and runs BODY.
 # When STAGE is true, it counts its call first, and fails if it is the one that
