@@ -1,25 +1,41 @@
 #!/usr/bin/env bash
-# ci_run.sh RUN: CI stops at the first stage that fails, and fails. RUN, the CI
-# script, runs in a scratch tree with every tool it calls replaced by a stub
-# that logs its call: once with none failing, which must pass, and then once
-# for each stage of that run, with that stage failing, which must fail with no
-# later stage begun. The stages are the calls of cmake, clang-format and
-# of shellcheck, of bench/run, and of git ls-files, whose list the checks read.
+# ci_run.sh SOURCE-DIR: CI runs what DEVELOPING.md says it runs, in that order,
+# on every file that it concerns, and stops at the first stage that fails, and
+# fails. SOURCE-DIR's .ci/run runs in a scratch copy of the files that git
+# tracks there, with every tool it calls replaced by a stub that logs its call;
+# git ls-files gives the real list of SOURCE-DIR. With no stage failing, CI
+# must pass, and its stages must be those of DEVELOPING.md's paragraph on
+# .ci/run, in its order: "these checks", the layout (clang-format) and the
+# shell scripts (shellcheck), the workflows it names and the benchmark.
+# clang-format must be given every tracked C and C++ source, as git's own
+# patterns find them, and shellcheck every tracked shell script, by its name
+# or by the shell that its #! line runs, and nothing else. Then CI runs once
+# for each stage with that stage failing, which must fail with no later stage
+# begun. The checks' own script, .ci/lint, must fail, and check nothing,
+# without git, outside a git checkout, and in one with nothing to check.
 set -u
-run=$1
+source=$1
+# shellcheck source=tests/skip.sh
+source "$(dirname "$0")/skip.sh"
+git=$(command -v git) || skip "git is missing, and this test reads the sources' list with it"
+"$git" -C "$source" rev-parse --git-dir >/dev/null 2>&1 || skip "$source is not a git checkout"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/tree/.ci" "$work/tree/bench" "$work/stubs"
-cp "$run" "$work/tree/.ci/run"
-cp "$(dirname "$run")/lint" "$work/tree/.ci/lint"
+mkdir -p "$work/tree" "$work/stubs" "$work/tools" "$work/no-git" "$work/args"
+"$git" -C "$source" ls-files -z | tar -C "$source" --null -T - -cf - | tar -C "$work/tree" -xf - || exit 1
+failed=0
 
-# stub FILE NAME STAGE BODY: a command that logs its call as NAME and runs BODY.
-# When STAGE is true, it counts its call first, and fails if it is the one that
-# $FAIL_AT names.
+# stub FILE NAME STAGE BODY: a command that logs its call as NAME, and each of
+# its arguments that names a file in $work/args/NAME, and runs BODY. When STAGE
+# is true, it counts its call first, and fails if it is the one that $FAIL_AT
+# names.
 stub() {
     cat >"$1" <<STUB
 #!/usr/bin/env bash
 echo "$2 \$*" >>"$work/log"
+for arg; do
+    [[ -f \$arg ]] && echo "\$arg" >>"$work/args/${2//\//_}"
+done
 if $3; then
     n=\$((\$(cat "$work/count") + 1))
     echo "\$n" >"$work/count"
@@ -37,10 +53,9 @@ for name in cmake clang-format shellcheck; do
     stub "$work/stubs/$name" $name true ''
 done
 stub "$work/tree/bench/run" bench/run true ''
-# shellcheck disable=SC2016 # the stub's own code, expanded when the stub runs
-stub "$work/stubs/git" git '[[ $1 == ls-files ]]' '[[ $1 == ls-files ]] && printf "main.cpp\nbench/run\n"'
+stub "$work/stubs/git" git '[[ $1 == ls-files ]]' "[[ \$1 == ls-files ]] && exec '$git' -C '$source' \"\$@\""
 stub "$work/stubs/perl" perl false 'echo "cmake (>= 3.25), wine32:i386 <!nocheck>"'
-# shellcheck disable=SC2016 # as above
+# shellcheck disable=SC2016 # the stub's own code, expanded when the stub runs
 stub "$work/stubs/dpkg" dpkg false \
     '[[ $1 == --print-architecture ]] && echo amd64; [[ $1 == --print-foreign-architectures ]] && echo i386'
 for name in dpkg-checkbuilddeps apt-get; do
@@ -52,9 +67,21 @@ done
 attempt() {
     echo 0 >"$work/count"
     : >"$work/log"
+    rm -f "$work/args/"*
     FAIL_AT=$1 PATH="$work/stubs:$PATH" bash "$work/tree/.ci/run" >"$work/out" 2>&1
     status=$?
     began=$(cat "$work/count")
+}
+
+# same WHAT EXPECTED GOT: the two lists, one item a line, are the same.
+same() {
+    if [[ $2 == "$3" ]]; then
+        echo "$1: as expected"
+    else
+        echo "FAIL: $1 differ (< expected, > CI's):"
+        diff <(echo "$2") <(echo "$3") | grep '^[<>]'
+        failed=1
+    fi
 }
 
 attempt 0
@@ -64,17 +91,95 @@ if ((status != 0 || stages == 0)); then
     cat "$work/out"
     exit 1
 fi
-echo "with no stage failing: exit status 0, $stages stages"
+echo "with no stage failing: exit status 0"
+
+# The stages that DEVELOPING.md names, from "then runs" to "and stops" in its
+# paragraph on .ci/run: "these checks" are the layout and the shell scripts
+# of the section before it, "the benchmark" is bench/run, and each name in
+# backquotes is a workflow.
+paragraph=$(sed -n '/^`\.ci\/run` is CI:/,/^$/p' "$source/DEVELOPING.md" | tr '\n' ' ')
+named=${paragraph#*then runs }
+named=${named%%, and stops*}
+expected=$(grep -oE '`[^`]+`|these checks|the benchmark' <<<"$named" | sed -e 's/^these checks$/layout\nshellcheck/' \
+    -e 's/^the benchmark$/benchmark/' -e 's/`//g')
+[[ -n $expected ]] || {
+    echo "FAIL: DEVELOPING.md has no paragraph that begins \`.ci/run\` is CI: and names what it runs"
+    failed=1
+}
+got=$(sed -n -e 's/^clang-format .*/layout/p' -e 's/^shellcheck .*/shellcheck/p' -e 's/^bench\/run.*/benchmark/p' \
+    -e 's/^cmake --workflow --preset \([^ ]*\)$/\1/p' -e 's/^cmake .*/&/p' "$work/log")
+same "the stages, against DEVELOPING.md's paragraph on .ci/run," "$expected" "$got"
+
+# The files that the checks must be given, from git itself and the files' own
+# first lines.
+tracked() { "$git" -C "$source" ls-files "$@"; }
+expected=$(tracked '*.c' '*.cpp' '*.h' | sort)
+got=$(sort -u "$work/args/clang-format" 2>/dev/null)
+same "the C and C++ sources given to clang-format" "$expected" "$got"
+expected=$(
+    while IFS= read -r file; do
+        shell=
+        if [[ -f $source/$file ]] && read -r line <"$source/$file" && [[ $line == '#!'* ]]; then
+            read -ra words <<<"${line#'#!'}"
+            shell=${words[0]##*/}
+            # env runs the first word that is not its own option.
+            if [[ $shell == env ]]; then
+                for word in "${words[@]:1}"; do
+                    [[ $word == -* ]] && continue
+                    shell=${word##*/}
+                    break
+                done
+            fi
+        fi
+        [[ $file == *.sh || $shell =~ ^(sh|bash|dash|ksh)$ ]] && echo "$file"
+    done < <(tracked) | sort
+)
+got=$(sort -u "$work/args/shellcheck" 2>/dev/null)
+same "the shell scripts given to shellcheck" "$expected" "$got"
+
+# Each stage failing in turn; the stages are the counted calls of the log.
 grep -E '^(cmake|clang-format|shellcheck|bench/run|git ls-files)' "$work/log" >"$work/stages"
-failed=0
 for ((i = 1; i <= stages; i++)); do
     attempt "$i"
     stage=$(sed -n "${i}p" "$work/stages")
     if ((status != 0 && began == i)); then
-        echo "stage $i failing, $stage: exit status $status, no later stage"
+        echo "stage $i failing, ${stage:0:60}: exit status $status, no later stage"
     else
-        echo "FAIL: stage $i failing, $stage: exit status $status, and $((began - i)) later stages began"
+        echo "FAIL: stage $i failing, ${stage:0:60}: exit status $status, and $((began - i)) later stages began"
         failed=1
     fi
 done
+
+# lint CASE DIR PATH [ENV...]: .ci/lint, run in DIR's copy with PATH and ENV,
+# must fail without calling clang-format or shellcheck.
+for name in clang-format shellcheck; do
+    ln -s "$work/stubs/$name" "$work/tools/$name"
+    ln -s "$work/stubs/$name" "$work/no-git/$name"
+done
+for name in bash cat dirname head; do
+    ln -s "$(command -v "$name")" "$work/no-git/$name"
+done
+lint() {
+    local case=$1 dir=$2 path=$3
+    shift 3
+    echo 0 >"$work/count"
+    : >"$work/log"
+    (cd "$dir" && env PATH="$path" "$@" bash .ci/lint) >"$work/out" 2>&1
+    status=$?
+    if ((status != 0)) && [[ ! -s $work/log ]]; then
+        echo ".ci/lint $case: exit status $status, nothing checked"
+    else
+        echo "FAIL: .ci/lint $case: exit status $status, and it ran:"
+        cat "$work/log" "$work/out"
+        failed=1
+    fi
+}
+lint "without git" "$work/tree" "$work/no-git"
+lint "outside a git checkout" "$work/tree" "$work/tools:$PATH" GIT_CEILING_DIRECTORIES="$work"
+mkdir -p "$work/checkout/.ci"
+cp "$work/tree/.ci/lint" "$work/checkout/.ci/"
+"$git" -C "$work/checkout" init -q
+lint "in a checkout that tracks no file" "$work/checkout" "$work/tools:$PATH"
+"$git" -C "$work/checkout" add .ci/lint
+lint "in a checkout that tracks no C or C++ source" "$work/checkout" "$work/tools:$PATH"
 exit $failed
