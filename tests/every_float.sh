@@ -1,32 +1,49 @@
 #!/usr/bin/env bash
 # every_float.sh PROGRAM VERDICTS: runs PROGRAM, the every_float check, unless a
 # run of the very same bytes has passed before on this machine: the program and
-# each shared library that the loader gives it (the C and C++ runtimes), as ldd
-# names them. A pass is kept in the folder VERDICTS under the SHA-256 of those
-# bytes, with what the run printed; a new compiler, runtime or number format
-# gives other bytes, and so a run in full.
+# each shared library that the loader gives it (the C and C++ runtimes), and the
+# loader itself, as ldd names them. A pass is kept in the folder VERDICTS under
+# the SHA-256 of those bytes, with what the run printed; a new compiler, runtime
+# or number format gives other bytes, and so a run in full.
 set -euo pipefail
 program=$1 verdicts=$2
 
-files=("$program")
-while read -r library; do
-    files+=("$(readlink -f "$library")")
-done < <(ldd "$program" | sed -nE 's/.*=> (\/[^ ]+) \(.*/\1/p; s/^[[:space:]]*(\/[^ ]+) \(.*/\1/p')
-if ldd "$program" | grep -q 'not found'; then
-    ldd "$program"
+# ldd lists a library that the loader finds by its name as "NAME => FILE
+# (ADDRESS)", and one named by its path, as the loader is, as "FILE (ADDRESS)".
+# A program that names another loader than the system's has it listed as
+# "LOADER => SYSTEM-LOADER (ADDRESS)": ldd asks the system's, but the program's
+# own is the one that runs it. A static program is all in its own bytes.
+if ! listing=$(ldd "$program" 2>&1); then
+    [[ $listing == *'not a dynamic executable'* ]] || { echo "$listing"; exit 1; }
+    listing=
+fi
+if [[ $listing == *'=> not found'* ]]; then
+    echo "$listing"
     exit 1
 fi
+files=("$program")
+while read -r name arrow file _; do
+    if [[ $name == /* ]]; then
+        files+=("$(readlink -f "$name")")
+    elif [[ $arrow == '=>' && $file == /* ]]; then
+        files+=("$(readlink -f "$file")")
+    fi
+done <<<"$listing"
 key=$(for file in "${files[@]}"; do sha256sum <"$file"; done | sha256sum | cut -d' ' -f1)
 verdict=$verdicts/every_float-$key
 
-if [[ -f $verdict ]]; then
+# A verdict begins with the date of its pass. It is written beside its place and
+# moved there whole, but a crash soon after can leave it empty: no pass.
+passed=
+[[ -f $verdict ]] && passed=$(sed -n '1s/^passed on \(.*\):$/\1/p' "$verdict")
+if [[ -n $passed ]]; then
     echo "passed before, with the same bytes of the program and of ${files[*]:1}: $verdict"
     cat "$verdict"
     exit 0
 fi
 echo "no pass kept for these bytes ($verdict): running in full"
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+trap 'rm -f "$log" "$verdict.$$"' EXIT
 "$program" | tee "$log"
 mkdir -p "$verdicts"
 { echo "passed on $(date -u +%FT%TZ):"; cat "$log"; } >"$verdict.$$"
