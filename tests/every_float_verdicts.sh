@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# every_float_verdicts.sh CXX: every_float.sh given cases that must fail. A
+# stand-in for every_float, built here with CXX, with a runtime library of its
+# own and a copy of the system's loader, says what it is and ends as it is told;
+# every_float.sh runs it with a scratch folder of verdicts. A pass must be
+# kept and shown again for the very same bytes, under whatever names, and only
+# for them: a change in the bytes of the program, of its runtime or of its
+# loader gives a run in full. A run that fails or is killed keeps nothing, nor
+# does a verdict that a crash left empty or cut short.
+set -u
+cxx=$1
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+
+# Each variant of the stand-in and of its runtime differs from the other in
+# one letter or number, which it prints, and so in bytes but not in size.
+cat >"$work/stand_in.cpp" <<'EOF'
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+extern "C" int stand_in_runtime();
+
+int main()
+{
+    fclose(fopen(getenv("STAND_IN_RAN"), "w"));
+    printf("stand-in %c, runtime %d\n", LETTER, stand_in_runtime());
+    fflush(stdout);
+    const char* end = getenv("STAND_IN_END");
+    if (strcmp(end, "killed") == 0)
+        raise(SIGKILL);
+    if (strcmp(end, "all killed") == 0) // as ctest ends a test at its timeout
+        kill(0, SIGKILL);
+    return strcmp(end, "fail") == 0;
+}
+EOF
+echo 'extern "C" int stand_in_runtime() { return NUMBER; }' >"$work/runtime.cpp"
+mkdir "$work/runtime" "$work/loader" "$work/other" "$work/elsewhere"
+build() {
+    "$cxx" "$@" >>"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
+}
+for number in 1 2; do
+    build -shared -fPIC -DNUMBER="$number" -o "$work/runtime-$number.so" "$work/runtime.cpp"
+done
+cp "$work/runtime-1.so" "$work/runtime/libstand_in.so"
+build -o "$work/default" -DLETTER="'a'" "$work/stand_in.cpp" -L"$work/runtime" -lstand_in
+system_loader=$(readelf -l "$work/default" | sed -n 's/.*\[Requesting program interpreter: \(.*\)\]$/\1/p')
+cp -L "$system_loader" "$work/loader-1"
+echo 'the loader changed' >"$work/note"
+objcopy --add-section .note.stand_in="$work/note" "$work/loader-1" "$work/loader-2"
+cp "$work/loader-1" "$work/loader/ld.so"
+for letter in a b; do
+    build -o "$work/stand-in-$letter" -DLETTER="'$letter'" "$work/stand_in.cpp" -L"$work/runtime" -lstand_in \
+        -Wl,--dynamic-linker="$work/loader/ld.so"
+done
+for pair in stand-in-a:stand-in-b runtime-1.so:runtime-2.so; do
+    if [[ $(stat -c %s "$work/${pair%:*}") != $(stat -c %s "$work/${pair#*:}") ]]; then
+        echo "FAIL: $pair differ in size, and so would not show that a change in bytes alone is seen"
+        failed=1
+    fi
+done
+program=$work/every_float
+cp "$work/stand-in-a" "$program"
+letter=a number=1
+
+# replace FILE VARIANT: gives FILE the bytes of VARIANT, and keeps its name,
+# inode and time of change.
+replace() {
+    touch -r "$1" "$work/time"
+    cat "$2" >"$1"
+    touch -r "$work/time" "$1"
+}
+
+# run EXPECTED NAME [VAR=VALUE...]: runs every_float.sh on $program, keeping
+# its verdicts in $verdicts, with the environment VAR=VALUE... EXPECTED is:
+#   ran: the stand-in ran, and passed, as did every_float.sh;
+#   kept: every_float.sh passed, showing the stand-in's output, without running it;
+#   failed: every_float.sh failed (and did not skip).
+# The run has a session of its own, whose processes the stand-in may kill.
+run() {
+    local expected=$1 name=$2 status got
+    shift 2
+    rm -f "$work/ran"
+    # The braces take bash's own word of a kill, too.
+    {
+        setsid -w env TMPDIR="$work" LD_LIBRARY_PATH="$work/runtime" STAND_IN_RAN="$work/ran" STAND_IN_END=pass "$@" \
+            bash "$here/every_float.sh" "$program" "$verdicts"
+    } >"$work/out" 2>&1
+    status=$?
+    if ((status != 0)); then
+        got=failed
+    elif [[ -f $work/ran ]]; then
+        got=ran
+    else
+        got=kept
+    fi
+    if [[ $got != "$expected" ]]; then
+        echo "FAIL: $name: the stand-in was $got, not $expected; the output:"
+    elif [[ $got != failed ]] && ! grep -q -x "stand-in $letter, runtime $number" "$work/out"; then
+        echo "FAIL: $name: the output does not show what the stand-in $letter with runtime $number prints:"
+    elif ((status == 77)); then
+        echo "FAIL: $name: a skip is no failure; the output:"
+    else
+        echo "ok: $name ($got)"
+        return
+    fi
+    sed 's/^/    /' "$work/out"
+    failed=1
+}
+
+verdicts=$work/verdicts
+run ran 'the first run'
+run kept 'the same bytes again'
+run kept 'under CI=true, where a skip fails, a kept pass passes' CI=true
+cp "$work/stand-in-a" "$work/other/every_float"
+program=$work/other/every_float run kept 'the same bytes under another name'
+cp "$work/runtime/libstand_in.so" "$work/elsewhere"
+run kept 'the same runtime from another folder' LD_LIBRARY_PATH="$work/elsewhere"
+replace "$program" "$work/stand-in-b"
+letter=b
+run ran 'the program changed, not its name, size or time'
+run kept 'that pass, kept'
+replace "$program" "$work/stand-in-a"
+letter=a
+run kept 'the first program again'
+replace "$work/runtime/libstand_in.so" "$work/runtime-2.so"
+number=2
+run ran 'the runtime changed, not its name, size or time'
+replace "$work/runtime/libstand_in.so" "$work/runtime-1.so"
+number=1
+replace "$work/loader/ld.so" "$work/loader-2"
+run ran 'the loader changed'
+run kept 'that pass, kept'
+
+# Runs that keep nothing, each with a folder of its own: the run after them
+# runs in full.
+for end in fail killed 'all killed'; do
+    verdicts=$work/after-$end
+    run failed "the stand-in: $end" STAND_IN_END="$end"
+    run ran "after the stand-in: $end"
+done
+verdicts=$work/damaged
+run ran 'a pass to damage'
+for size in 0 9; do
+    truncate -s "$size" "$(find "$verdicts" -type f)"
+    run ran "its verdict cut to $size bytes, as a crash can leave it"
+done
+verdicts=$work/not-found
+run failed 'the runtime not found' LD_LIBRARY_PATH=
+grep -q 'libstand_in.so => not found' "$work/out" || { echo "FAIL: the runtime that was not found is not named"; failed=1; }
+[[ ! -e $verdicts ]] || { echo "FAIL: the run without its runtime left $(ls "$verdicts")"; failed=1; }
+
+((failed == 0)) && echo "every_float.sh keeps a pass for its bytes alone, and nothing else"
+exit $failed
