@@ -4,7 +4,9 @@
 # each shared library that the loader gives it (the C and C++ runtimes), and the
 # loader itself, as ldd names them. A pass is kept in the folder VERDICTS under
 # the SHA-256 of those bytes, with what the run printed; a new compiler, runtime
-# or number format gives other bytes, and so a run in full.
+# or number format gives other bytes, and so a run in full. A pass shown again
+# is named in the file that HINDED_KEPT_PASS names, if set, for ctest to say
+# after the tests (skip_reasons.cmake), as it reports the test only as passed.
 set -euo pipefail
 program=$1 verdicts=$2
 
@@ -39,6 +41,10 @@ passed=
 if [[ -n $passed ]]; then
     echo "passed before, with the same bytes of the program and of ${files[*]:1}: $verdict"
     cat "$verdict"
+    if [[ -n ${HINDED_KEPT_PASS-} ]]; then
+        mkdir -p "$(dirname "$HINDED_KEPT_PASS")"
+        echo "the pass kept on $passed for these bytes, not run again ($verdict)" >"$HINDED_KEPT_PASS"
+    fi
     exit 0
 fi
 echo "no pass kept for these bytes ($verdict): running in full"

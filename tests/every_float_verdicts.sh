@@ -49,8 +49,8 @@ cp "$work/runtime-1.so" "$work/runtime/libstand_in.so"
 build -o "$work/default" -DLETTER="'a'" "$work/stand_in.cpp" -L"$work/runtime" -lstand_in
 system_loader=$(readelf -l "$work/default" | sed -n 's/.*\[Requesting program interpreter: \(.*\)\]$/\1/p')
 cp -L "$system_loader" "$work/loader-1"
-echo 'the loader changed' >"$work/note"
-objcopy --add-section .note.stand_in="$work/note" "$work/loader-1" "$work/loader-2"
+echo 'the loader changed' >"$work/section"
+objcopy --add-section .note.stand_in="$work/section" "$work/loader-1" "$work/loader-2"
 cp "$work/loader-1" "$work/loader/ld.so"
 for letter in a b; do
     build -o "$work/stand-in-$letter" -DLETTER="'$letter'" "$work/stand_in.cpp" -L"$work/runtime" -lstand_in \
@@ -77,16 +77,18 @@ replace() {
 # run EXPECTED NAME [VAR=VALUE...]: runs every_float.sh on $program, keeping
 # its verdicts in $verdicts, with the environment VAR=VALUE... EXPECTED is:
 #   ran: the stand-in ran, and passed, as did every_float.sh;
-#   kept: every_float.sh passed, showing the stand-in's output, without running it;
+#   kept: every_float.sh passed, showing the stand-in's output, without running
+#     it, and named the kept pass, with its date, in the file HINDED_KEPT_PASS;
 #   failed: every_float.sh failed (and did not skip).
 # The run has a session of its own, whose processes the stand-in may kill.
 run() {
     local expected=$1 name=$2 status got
     shift 2
-    rm -f "$work/ran"
+    rm -f "$work/ran" "$work/kept"
     # The braces take bash's own word of a kill, too.
     {
-        setsid -w env TMPDIR="$work" LD_LIBRARY_PATH="$work/runtime" STAND_IN_RAN="$work/ran" STAND_IN_END=pass "$@" \
+        setsid -w env TMPDIR="$work" LD_LIBRARY_PATH="$work/runtime" STAND_IN_RAN="$work/ran" STAND_IN_END=pass \
+            HINDED_KEPT_PASS="$work/kept" "$@" \
             bash "$here/every_float.sh" "$program" "$verdicts"
     } >"$work/out" 2>&1
     status=$?
@@ -103,12 +105,26 @@ run() {
         echo "FAIL: $name: the output does not show what the stand-in $letter with runtime $number prints:"
     elif ((status == 77)); then
         echo "FAIL: $name: a skip is no failure; the output:"
+    elif [[ $got == kept ]] && ! kept_pass; then
+        echo "FAIL: $name: the kept pass is not named, with its date, in $verdicts: $(cat "$work/kept" 2>&1); the output:"
+    elif [[ $got != kept && -e $work/kept ]]; then
+        echo "FAIL: $name: a pass that was not kept is named as one: $(cat "$work/kept"); the output:"
     else
         echo "ok: $name ($got)"
         return
     fi
     sed 's/^/    /' "$work/out"
     failed=1
+}
+
+# kept_pass: the file HINDED_KEPT_PASS names a verdict in $verdicts and its
+# date, one since this test started.
+start=$(date -u +%s)
+kept_pass() {
+    local named='^the pass kept on (.+) for these bytes, not run again \((.+)\)$' date
+    [[ $(cat "$work/kept" 2>&1) =~ $named ]] &&
+        [[ ${BASH_REMATCH[2]} == "$verdicts"/every_float-* && -f ${BASH_REMATCH[2]} ]] &&
+        date=$(date -u -d "${BASH_REMATCH[1]}" +%s) && ((start <= date && date <= $(date -u +%s)))
 }
 
 verdicts=$work/verdicts

@@ -128,6 +128,8 @@ tree passing 'one=true' 'two=true'
 tree failing 'one=true' 'two=echo broken; exit 1'
 tree empty
 tree skipping 'one=true' "two=bash $here/skip.sh 'no frobnicator'"
+tree keeping 'one=mkdir -p "${HINDED_KEPT_PASS%/*}" && echo shown again >"$HINDED_KEPT_PASS"' \
+    "two=bash $here/skip.sh 'no frobnicator'"
 nested() { env -u CI bash "$here/nested_suite.sh" "$ctest" "$work/$1/build"; }
 expect pass 'nested_suite: all pass' nested passing
 expect fail 'nested_suite: one fails' nested failing
@@ -139,6 +141,24 @@ expect fail 'nested_suite: one skipped, under CI=true' env CI=true bash "$here/n
 # The reason is in the test command's own output, not only ctest -V's.
 expect pass "ctest says why" env -u CI "$ctest" --test-dir "$work/skipping/build"
 grep -q '^  two: no frobnicator$' "$work/out" || { echo "FAIL: ctest's output does not say why two was skipped:"; cat "$work/out"; failed=1; }
+# A pass kept from an earlier run is a pass, even under CI=true, named after
+# the tests; before the reasons for skips, which nested_suite.sh reads to the
+# end, and only in the run that showed it.
+mkdir -p "$work/keeping/build/Testing/kept"
+echo 'from an earlier ctest' >"$work/keeping/build/Testing/kept/two"
+expect pass 'ctest: a kept pass passes' env CI=true "$ctest" --test-dir "$work/keeping/build" -R '^one$'
+kept=$(sed -n '/^Passes kept from an earlier run:$/,/^[^ ]/s/^  //p' "$work/out")
+if ! grep -q 'Test #1: one \.* *Passed ' "$work/out" || [[ $kept != 'one: shown again' ]]; then
+    echo "FAIL: ctest's output does not name one alone as a kept pass:"
+    cat "$work/out"
+    failed=1
+fi
+expect skip 'nested_suite: one kept, one skipped' nested keeping
+grep -q -x 'skipped: in .*/keeping/build, two: no frobnicator' "$work/out" || {
+    echo "FAIL: nested_suite gives other reasons for the skip than two's:"
+    cat "$work/out"
+    failed=1
+}
 
 ((failed == 0)) && echo "the harness fails on every failing case"
 exit $failed
