@@ -44,6 +44,8 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 # What the newcomer reads: the README of the commit that is cloned.
 git clone -q --bare "$source" "$root/srv/hinded.git" || exit 1
 commit=$(git -C "$root/srv/hinded.git" log -1 --format='%h %s')
+[[ -z $(git -C "$source" status --porcelain --untracked-files=no) ]] ||
+    echo "note: $source has changes not committed, which the newcomer's clone does not have"
 git -C "$root/srv/hinded.git" show HEAD:README.md >"$work/README.md" || exit 1
 quick_start=$(sed -n '/^## Quick start$/,/^## /p' "$work/README.md")
 packages=$(grep -o -m 1 -E '`sudo apt-get install [^`]*`' <<<"$quick_start" | sed -E 's/^`sudo apt-get install //; s/`$//')
@@ -51,26 +53,38 @@ packages=$(grep -o -m 1 -E '`sudo apt-get install [^`]*`' <<<"$quick_start" | se
 sed -n '/^```sh$/,/^```$/{/^```/d;p}' <<<"$quick_start" >"$work/commands"
 [[ -s $work/commands ]] || fail "README.md's Quick start has no commands" /dev/null
 grep -q REPOSITORY "$work/commands" || fail "README.md's Quick start does not clone the sources" "$work/commands"
-# Each line as the newcomer types it, who goes no further when one fails.
-sed 's|REPOSITORY|/srv/hinded.git|; s/$/ || exit/' "$work/commands" >"$root/srv/quick_start.sh"
+# Each line as the newcomer types it, who goes no further when a command fails.
+{
+    echo 'set -e -o pipefail'
+    sed 's|REPOSITORY|/srv/hinded.git|; s/$/ || exit/' "$work/commands"
+} >"$root/srv/quick_start.sh"
+echo "$packages" >"$root/srv/packages"
 echo "the commit cloned: $commit"
-echo "installed: git, and what the Quick start names: $packages"
+echo "installed: what the Quick start names, $packages"
 echo "typed:"
 sed 's/^/  /' "$work/commands"
 
 # The newcomer's session: the machine's own file systems, in a namespace of
 # their own that ends with it, and no environment but a login's.
 printf '8\n9\n8\n10\n4\n' >"$root/srv/grades"
-cat >"$root/srv/newcomer.sh" <<SESSION
+cat >"$root/srv/newcomer.sh" <<'SESSION'
 set -e
 mount -t proc proc /proc
 export DEBIAN_FRONTEND=noninteractive
+read -r -a packages </srv/packages
 apt-get update -q
-apt-get install -y -q git $packages
+apt-get install -y -q "${packages[@]}"
+# apt takes a name that no package has for a pattern, and may install others.
+for package in "${packages[@]}"; do
+    [[ $(dpkg-query -W -f '${db:Status-Status}' "$package" 2>/dev/null) == installed ]] ||
+        { echo "FAIL: the Quick start names $package, which no package of this release is"; exit 1; }
+done
 useradd -m -s /bin/bash newcomer
 # git clones only a repository of the user's own.
 chown -R newcomer: /srv/hinded.git
 runuser -l newcomer -c 'bash /srv/quick_start.sh' </srv/grades
+# Every test of the tree, whatever the test command chose to run.
+runuser -l newcomer -c 'ctest --test-dir hinded/build/default -N' >/srv/all_tests
 SESSION
 unshare --mount --pid --fork --propagation private bash -c '
     mount --rbind /dev "$1/dev" && exec chroot "$1" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin bash /srv/newcomer.sh' \
@@ -87,10 +101,22 @@ report='Sisesta 1. hinne: Sisesta 2. hinne: Sisesta 3. hinne: Sisesta 4. hinne: 
 Max erinevus = 3.8
 Mustad lambad on 5  
 '
-log=$(cat "$work/session.log")
+log=$(cat "$work/session.log" && echo .) # the dot keeps the final line end
 [[ $log == *"$report"* ]] || fail "the dialogue did not write the report of 8 9 8 10 4" "$work/session.log"
 verdict=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+$' "$work/session.log" | tail -n 1)
-[[ $verdict =~ ^100%\ tests\ passed,\ 0\ tests\ failed\ out\ of\ [1-9] ]] ||
-    fail "the test command's verdict: ${verdict:-none}" "$work/session.log"
+all=$(sed -n 's/^Total Tests: //p' "$root/srv/all_tests")
+[[ $verdict =~ ^100%\ tests\ passed,\ 0\ tests\ failed\ out\ of\ ([0-9]+)$ && ${BASH_REMATCH[1]} == "$all" && $all -gt 0 ]] ||
+    fail "the test command's verdict: ${verdict:-none}, of the tree's ${all:-no} tests" "$work/session.log"
 echo "the dialogue wrote the report of 8 9 8 10 4; the test command: $verdict"
+# A test may be skipped only where the Quick start says it is.
+named=$(grep -o -E '`[a-z0-9_]+`' <<<"$quick_start" | tr -d '`')
+not_run=$(sed -n '/^The following tests did not run:$/,/^$/p' "$work/session.log" | sed -n -E 's/^[[:space:]]*[0-9]+ - //p')
+while IFS= read -r test; do
+    [[ -z $test ]] && continue
+    if [[ $test =~ ^([a-z0-9_]+)\ \(Skipped\)$ ]] && grep -q -x -F "${BASH_REMATCH[1]}" <<<"$named"; then
+        echo "skipped, as the Quick start says: ${BASH_REMATCH[1]}"
+    else
+        fail "did not run, and the Quick start does not say so: $test" "$work/session.log"
+    fi
+done <<<"$not_run"
 sed -n '/^Why tests were skipped:$/,/^$/p' "$work/session.log"
