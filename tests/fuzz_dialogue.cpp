@@ -1,26 +1,34 @@
 // Arbitrary bytes through the program's own input to the whole dialogue, under
 // the sanitizers. The first byte says how many bytes each read of the input
 // takes (1 to 256), so that grades and Ctrl-Z fall on both sides of a read's
-// end; the other bytes are the input. The grades in the report must be the ones
-// that the input rules give, read here by those rules alone.
+// end; the other bytes are the input. The report must be, byte for byte, the one
+// that the grades give, read here by the input rules alone, with the mean and
+// deviations computed here in wider precision and written by the C library.
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <iostream>
 #include <istream>
-#include <regex>
+#include <locale>
 #include <sstream>
 #include <string>
 #include <string_view>
 
 #include "dialoog.h"
 #include "number_format.h"
+#include "reference_format.h"
 #include "text_mode_input.h"
 
 namespace {
+
+constexpr std::size_t N = 5;
 
 // The input as the input rules read it: at is the next byte, and hinne the
 // grade that the reads so far have left.
@@ -47,7 +55,7 @@ bool read_grade(reading& r)
     const std::size_t digits = r.at;
     long long magnitude = 0;
     for (; r.at < r.input.size() && r.input[r.at] >= '0' && r.input[r.at] <= '9'; r.at++)
-        magnitude = std::min(magnitude * 10 + (r.input[r.at] - '0'), 1LL << 32); // past every bound
+        magnitude = std::min((magnitude * 10) + (r.input[r.at] - '0'), 1LL << 32); // past every bound
     const long long value = minus ? -magnitude : magnitude;
     if (r.at == digits) {
         r.hinne = 0;
@@ -63,10 +71,10 @@ bool read_grade(reading& r)
 
 // The five grades that the input rules give: each read's, and once reads take
 // nothing, the last one again. A Ctrl-Z ends the input.
-std::array<long long, 5> grades_by_the_rules(std::string_view input)
+std::array<long long, N> grades_by_the_rules(std::string_view input)
 {
     reading r{input.substr(0, input.find('\x1a'))};
-    std::array<long long, 5> grades{};
+    std::array<long long, N> grades{};
     bool more = true;
     for (auto& grade : grades) {
         if (more)
@@ -76,26 +84,49 @@ std::array<long long, 5> grades_by_the_rules(std::string_view input)
     return grades;
 }
 
-// The five prompts, then a whole report, each row's grade in a group.
-std::regex whole_report()
+// The whole dialogue's output for these grades. The mean is the float nearest
+// to the true quotient, and each deviation the float nearest to the grade less
+// that float mean; long double holds both quotient and difference closely
+// enough that rounding it to float gives that nearest float.
+std::string report_of(const std::array<long long, N>& grades)
 {
-    const std::string real = R"(-?\d+(?:\.\d+)?(?:e[+-]\d{3})?)";
-    const std::string positive = R"((?:[1-9]\d*(?:\.\d+)?|0\.\d+)(?:e[+-]\d{3})?)";
-    std::string pattern;
-    for (int j = 1; j <= 5; j++)
-        pattern += "Sisesta " + std::to_string(j) + R"(\. hinne: )";
-    pattern += "Keskmine = " + real + "\n";
-    for (int j = 1; j <= 5; j++)
-        pattern += std::to_string(j) + R"(\.\t(-?\d+)\t)" + real + "\n";
-    pattern += "Max erinevus = (?:0\n|" + positive + "\nMustad lambad on (?:[1-5]  )+\n)";
-    return std::regex(pattern);
+    std::string report;
+    long long summa = 0;
+    for (std::size_t j = 1; j <= N; j++) {
+        report += "Sisesta " + std::to_string(j) + ". hinne: ";
+        summa += grades[j - 1];
+    }
+    const float keskmine = static_cast<float>(static_cast<long double>(summa) / N);
+    report += "Keskmine = " + reference_format(keskmine) + "\n";
+
+    std::array<float, N> erinevused{};
+    float max_erinevus = 0;
+    for (std::size_t j = 1; j <= N; j++) {
+        const float erinevus = static_cast<float>(static_cast<long double>(grades[j - 1]) - keskmine);
+        report += std::to_string(j) + ".\t" + std::to_string(grades[j - 1]) + "\t" + reference_format(erinevus) + "\n";
+        erinevused[j - 1] = std::fabs(erinevus);
+        max_erinevus = std::max(max_erinevus, erinevused[j - 1]);
+    }
+    report += "Max erinevus = " + reference_format(max_erinevus) + "\n";
+    if (max_erinevus > 0) {
+        report += "Mustad lambad on ";
+        for (std::size_t j = 1; j <= N; j++) {
+            if (erinevused[j - 1] == max_erinevus)
+                report += std::to_string(j) + "  ";
+        }
+        report += "\n";
+    }
+    return report;
 }
 
-// A descriptor that reads back the given bytes, as a redirected standard input would.
+// A descriptor that reads back the given bytes from its start, as a redirected
+// standard input would. One file serves every run: each run's bytes overwrite
+// the last ones' and the file is cut to their length.
 int descriptor_of(std::string_view bytes)
 {
-    int fd = memfd_create("fuzz input", 0);
-    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || lseek(fd, 0, SEEK_SET) != 0)
+    static const int fd = memfd_create("fuzz input", 0);
+    if (fd < 0 || pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())
+        || ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || lseek(fd, 0, SEEK_SET) != 0)
         __builtin_trap();
     return fd;
 }
@@ -112,24 +143,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int fd = descriptor_of(input);
     std::ostringstream out;
     {
+        static const std::locale format(std::locale(), new real_put(3));
         text_mode_input buffer(fd, chunk);
         std::istream in(&buffer);
-        out.imbue(std::locale(out.getloc(), new real_put(3)));
+        out.imbue(format);
         in.tie(&out);
         dialoog(in, out);
     }
-    if (close(fd) != 0)
-        __builtin_trap();
 
     const std::string report = out.str();
-    std::smatch rows;
-    static const std::regex report_shape = whole_report();
-    if (!std::regex_match(report, rows, report_shape))
+    const std::string expected = report_of(grades_by_the_rules(input));
+    if (report != expected) {
+        std::cerr << "The report:\n" << report << "\nbut the grades give:\n" << expected << '\n';
         __builtin_trap();
-    const auto grades = grades_by_the_rules(input);
-    for (std::size_t j = 0; j < grades.size(); j++) {
-        if (rows[j + 1].str() != std::to_string(grades[j]))
-            __builtin_trap();
     }
     return 0;
 }
