@@ -63,25 +63,53 @@ shows() {
     sed 's/^/    /' "$work/out"
     failed=1
 }
-printf 'Keskmine = 3\n1.\t5\t2\n2.\t4\t1\n' >"$work/report"
-shown=(
-    'a CR before a line end|Keskmine = 3\r\n1.\t5\t2\n2.\t4\t1\n|first difference: line 1, byte 13 of the line|-Keskmine = 3$|+Keskmine = 3^M$| 1.^I5^I2$'
+# shown NAME EXPECTED ACTUAL LINES...: same_bytes, given EXPECTED and ACTUAL
+# (printf's %b), must fail, and its output must hold each of LINES.
+shown() {
+    local name="same_bytes shows: $1" line
+    printf '%b' "$2" >"$work/expected"
+    printf '%b' "$3" >"$work/actual"
+    expect fail "$name" script cat -- "same_bytes one $work/expected $work/actual; finish"
+    for line in "${@:4}"; do
+        shows "$name" "$line"
+    done
+}
+report='Keskmine = 3\n1.\t5\t2\n2.\t4\t1\n'
+shown_report=(
+    'a CR before a line end|Keskmine = 3\r\n1.\t5\t2\n2.\t4\t1\n|first difference: line 1, byte 13 of the line|--- expected|+++ actual|-Keskmine = 3$|+Keskmine = 3^M$| 1.^I5^I2$'
     'a byte fewer in the first line, the later lines alike|Keskmine: 3\n1.\t5\t2\n2.\t4\t1\n|first difference: line 1, byte 9 of the line|-Keskmine = 3$|+Keskmine: 3$| 2.^I4^I1$'
     'a tab made a blank in the last line|Keskmine = 3\n1.\t5\t2\n2.\t4 1\n|first difference: line 3, byte 5 of the line|-2.^I4^I1$|+2.^I4 1$'
+    'tabs expanded to the tab stops|Keskmine = 3\n1.      5       2\n2.\t4\t1\n|first difference: line 2, byte 3 of the line|-1.^I5^I2$|+1.      5       2$'
     'the last line missing|Keskmine = 3\n1.\t5\t2\n|first difference: line 3, byte 1 of the line|-2.^I4^I1$'
-    'the last line end missing|Keskmine = 3\n1.\t5\t2\n2.\t4\t1|first difference: line 3, byte 7 of the line|+2.^I4^I1'
+    'the last line end missing|Keskmine = 3\n1.\t5\t2\n2.\t4\t1|first difference: line 3, byte 7 of the line|-2.^I4^I1$|+2.^I4^I1<no line end>'
+    'an extra empty line|Keskmine = 3\n1.\t5\t2\n2.\t4\t1\n\n|first difference: line 4, byte 1 of the line|+$'
+    'a NUL before a line end|Keskmine = 3\0000\n1.\t5\t2\n2.\t4\t1\n|first difference: line 1, byte 13 of the line|+Keskmine = 3^@$'
     'nothing at all||first difference: line 1, byte 1 of the line|-Keskmine = 3$'
 )
-for case in "${shown[@]}"; do
+for case in "${shown_report[@]}"; do
     IFS='|' read -r -a fields <<<"$case"
-    printf '%b' "${fields[1]}" >"$work/actual"
-    expect fail "same_bytes shows: ${fields[0]}" script cat -- "same_bytes one $work/report $work/actual; finish"
-    for line in "${fields[@]:2}"; do
-        shows "same_bytes shows: ${fields[0]}" "$line"
-    done
+    shown "${fields[0]}" "$report" "${fields[1]}" "${fields[@]:2}"
+done
+# Blanks that only their number tells apart, and blanks at the end of a last
+# line that has no line end, as a prompt is.
+shown 'a blank fewer after each black sheep' 'Max erinevus = 2\nMustad lambad on 1  5  \n' \
+    'Max erinevus = 2\nMustad lambad on 1 5 \n' 'first difference: line 2, byte 20 of the line' \
+    '-Mustad lambad on 1  5  $' '+Mustad lambad on 1 5 $'
+shown 'the blank after a prompt lost' 'Sisesta 1. hinne: ' 'Sisesta 1. hinne:' \
+    'first difference: line 1, byte 18 of the line' '-Sisesta 1. hinne: <no line end>' '+Sisesta 1. hinne:<no line end>'
+# Two differences far apart in a file of some KiB, as big as no report is but
+# small enough to be diffed whole: both are shown.
+for i in $(seq 400); do printf 'Sisesta %d. hinne: %d\n' "$i" "$i"; done >"$work/long"
+sed 's/^Sisesta 10\. hinne: 10$/Sisesta 10. hinne: 1/; s/^Sisesta 390\. hinne: 390$/Sisesta 390. hinne: 39/' \
+    "$work/long" >"$work/long_actual"
+expect fail 'same_bytes shows: two differences in some KiB' script cat -- "same_bytes one $work/long $work/long_actual; finish"
+for line in 'first difference: line 10, byte 21 of the line' '-Sisesta 10. hinne: 10$' '+Sisesta 10. hinne: 1$' \
+    '-Sisesta 390. hinne: 390$' '+Sisesta 390. hinne: 39$'; do
+    shows 'same_bytes shows: two differences in some KiB' "$line"
 done
 # A line of megabytes, as a program that echoed huge input would write, is not
 # diffed whole: only the lines around the first difference, cut short.
+printf '%b' "$report" >"$work/report"
 {
     printf 'Keskmine = 3\n'
     head -c 2000000 /dev/zero | tr '\0' 7
@@ -90,9 +118,29 @@ done
 expect fail 'same_bytes shows: a line of 2 MB' script cat -- "same_bytes one $work/report $work/actual; finish"
 shows 'same_bytes shows: a line of 2 MB' 'first difference: line 2, byte 1 of the line'
 shows 'same_bytes shows: a line of 2 MB' '+++ actual, lines 1-5, each cut to 200 bytes'
+shows 'same_bytes shows: a line of 2 MB' ' Keskmine = 3$'
 shows 'same_bytes shows: a line of 2 MB' "+$(printf '7%.0s' {1..200})\$"
 size=$(wc -c <"$work/out")
 ((size < 4096)) || { echo "FAIL: same_bytes shows a line of 2 MB in $size bytes"; failed=1; }
+# The same, with a last line that has no line end.
+truncate -s -1 "$work/actual"
+expect fail 'same_bytes shows: a line of 2 MB, the last line end missing' script cat -- "same_bytes one $work/report $work/actual; finish"
+shows 'same_bytes shows: a line of 2 MB, the last line end missing' '+2.^I4^I1<no line end>'
+# show_difference names the two as its caller does, whether it shows them
+# whole or not, and reads cmp's answer in whatever language cmp would speak.
+differ() {
+    env -u LC_ALL LANGUAGE=de LANG=C.UTF-8 bash -c "source '$here/show_difference.sh'"' && show_difference "$@"' \
+        show_difference "$@" | sed 's/^/    /'
+}
+printf 'Keskmine = 3\n1.\t5\t2\n2.\t4 1\n' >"$work/small"
+expect pass 'show_difference: labels' differ "$work/report" "$work/small" "the page's example" 'what hinded writes'
+for line in "--- the page's example" '+++ what hinded writes' 'first difference: line 3, byte 5 of the line' '+2.^I4 1$'; do
+    shows 'show_difference: labels' "$line"
+done
+expect pass 'show_difference: labels, a line of 2 MB' differ "$work/report" "$work/actual" "the page's example" 'what hinded writes'
+for line in "--- the page's example, lines 1-5, each cut to 200 bytes" '+++ what hinded writes, lines 1-5, each cut to 200 bytes'; do
+    shows 'show_difference: labels, a line of 2 MB' "$line"
+done
 expect pass 'step: a command that succeeds passes' script cat -- 'step one true; finish'
 expect fail 'step: a command that fails fails' script cat -- 'step one false; finish'
 # expected writes the program's own line ends: LF, or CR LF under --crlf.
