@@ -22,20 +22,25 @@ start() {
     exec {to}>&"${hinded[1]}" {from}<&"${hinded[0]}"
 }
 
-# receive NAME TEXT: the next bytes from the program must be TEXT exactly.
+# receive NAME TEXT [end]: the next bytes from the program must be TEXT
+# exactly; with "end", they must be all that it writes before it ends. The
+# bytes are kept in a file, as a bash variable cannot hold a NUL; head takes
+# no byte more than it is asked for.
 receive() {
-    local want got=
-    want=$(expected "$2"; echo .)
-    want=${want%.}
-    IFS= read -r -d '' -t "$wait_s" -N "${#want}" got <&"$from"
-    if [[ $got == "$want" ]]; then
+    local got=received
+    expected "$2" >"$work/want"
+    if [[ ${3-} == end ]]; then
+        timeout "$wait_s" cat <&"$from" >"$work/got"
+        got+=" until the program ended"
+    else
+        timeout "$wait_s" head -c "$(wc -c <"$work/want")" <&"$from" >"$work/got"
+    fi
+    if cmp -s "$work/want" "$work/got"; then
         check "$1" 0
         return
     fi
     check "$1" 1 "other bytes than expected"
-    printf '%s' "$want" >"$work/want"
-    printf '%s' "$got" >"$work/got"
-    show_difference "$work/want" "$work/got" expected "received within $wait_s s" | sed 's/^/    /'
+    show_difference "$work/want" "$work/got" expected "$got within $wait_s s" | sed 's/^/    /'
     kill "$pid" 2>/dev/null
     finish
     exit
@@ -43,10 +48,10 @@ receive() {
 
 # quiet NAME: the program writes nothing more while it waits.
 quiet() {
-    local got=
-    IFS= read -r -d '' -t "$quiet_s" -N 1 got <&"$from"
-    [[ -z $got ]]
-    check "$1" $? "unexpected output $(printf '%q' "$got") while waiting for a grade"
+    local status=0
+    timeout "$quiet_s" head -c 1 <&"$from" >"$work/got"
+    [[ -s $work/got ]] && status=1
+    check "$1" "$status" "unexpected output $(cat -A "$work/got") while waiting for a grade"
 }
 
 start
@@ -56,8 +61,8 @@ for j in 1 2 3 4 5; do
     quiet "waits for grade $j"
     printf '%s\n' "${grades[j - 1]}" >&"$to"
 done
-receive 'report after the fifth grade' \
-'Keskmine = 7.8\n1.\t8\t0.2\n2.\t9\t1.2\n3.\t8\t0.2\n4.\t10\t2.2\n5.\t4\t-3.8\nMax erinevus = 3.8\nMustad lambad on 5  \n'
+receive 'report after the fifth grade, and nothing after it' \
+'Keskmine = 7.8\n1.\t8\t0.2\n2.\t9\t1.2\n3.\t8\t0.2\n4.\t10\t2.2\n5.\t4\t-3.8\nMax erinevus = 3.8\nMustad lambad on 5  \n' end
 exec {to}>&-
 wait "$pid"
 check 'exit status' $?
@@ -73,7 +78,7 @@ receive 'prompts up to the read after a Ctrl-Z' 'Sisesta 1. hinne: Sisesta 2. hi
 printf '3 2 1\n' 1>&"$to" 2>/dev/null
 exec {to}>&-
 receive 'grades after a Ctrl-Z in a later write are ignored' \
-'Sisesta 4. hinne: Sisesta 5. hinne: Keskmine = 4.2\n1.\t5\t0.8\n2.\t4\t-0.2\n3.\t4\t-0.2\n4.\t4\t-0.2\n5.\t4\t-0.2\nMax erinevus = 0.8\nMustad lambad on 1  \n'
+'Sisesta 4. hinne: Sisesta 5. hinne: Keskmine = 4.2\n1.\t5\t0.8\n2.\t4\t-0.2\n3.\t4\t-0.2\n4.\t4\t-0.2\n5.\t4\t-0.2\nMax erinevus = 0.8\nMustad lambad on 1  \n' end
 wait "$pid"
 check 'exit status after a Ctrl-Z' $?
 exec {from}<&-
