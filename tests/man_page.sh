@@ -60,19 +60,19 @@ for renderer in man mandoc; do
         failed=1
     fi
 done
-# The example's command, and the output that follows it in the page's source.
-example=$(zcat -f "$page" | sed -n '/^\.EX/,/^\.EE/p' | sed '1d;$d')
-command=$(head -n 1 <<<"$example")
+# The example's command, and the output that follows it in the page's source,
+# in files: a bash variable cannot hold a NUL, and $( ) drops the line ends at
+# the end.
+zcat -f "$page" | sed -n '/^\.EX/,/^\.EE/p' | sed '1d;$d' >"$work/example"
+command=$(head -n 1 "$work/example")
 if [[ $command != "\$ printf '8 9 8 10 4\\en' | hinded" ]]; then
     echo "FAIL: the example's command is now: $command"
     failed=1
 fi
-shown=$(tail -n +2 <<<"$example" | sed 's/\\ / /g')
-written=$(printf '8 9 8 10 4\n' | "${program[@]}")
-if [[ $shown != "$written" ]]; then
+tail -n +2 "$work/example" | sed 's/\\ / /g' >"$work/shown"
+printf '8 9 8 10 4\n' | "${program[@]}" >"$work/written"
+if ! cmp -s "$work/shown" "$work/written"; then
     echo "FAIL: the example's output is not what hinded writes:"
-    echo "$shown" >"$work/shown"
-    echo "$written" >"$work/written"
     show_difference "$work/shown" "$work/written" "the page's example" "what hinded writes" | sed 's/^/  /'
     failed=1
 fi
