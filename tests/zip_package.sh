@@ -45,20 +45,24 @@ for_windows_user() {
 }
 # README.txt's example is what hinded.exe writes for its grades, as the Command
 # Prompt shows it: each grade that the user types follows its prompt, with the
-# line end of the Enter key.
+# line end of the Enter key. Both are kept in files, as a bash variable cannot
+# hold a NUL and $( ) drops the line ends at the end.
 readme_example() {
-    local example grades written i
-    example=$(tr -d '\r' <"$top/README.txt" | sed -n '/^    C:\\.*>hinded$/,/^$/p' | sed '1d;/^$/d;s/^    //')
-    mapfile -t grades < <(sed -n 's/^Sisesta [1-5]\. hinne: //p' <<<"$example")
-    ((${#grades[@]} == 5)) || { echo "no example of five grades in README.txt:"; echo "$example"; return 1; }
-    written=$(printf '%s\n' "${grades[@]}" | "$wine" "$top/hinded.exe" | tr -d '\r')
+    local grades typed=() i
+    tr -d '\r' <"$top/README.txt" | sed -n '/^    C:\\.*>hinded$/,/^$/p' | sed '1d;/^$/d;s/^    //' >"$work/example"
+    mapfile -t grades < <(sed -n 's/^Sisesta [1-5]\. hinne: //p' "$work/example")
+    if ((${#grades[@]} != 5)) || printf '%s\n' "${grades[@]}" | grep -q -v -x -E '[+-]?[0-9]+'; then
+        echo "no example of five grades in README.txt:"
+        cat "$work/example"
+        return 1
+    fi
+    printf '%s\n' "${grades[@]}" | "$wine" "$top/hinded.exe" | tr -d '\r' >"$work/written"
     for i in 1 2 3 4 5; do
-        written=${written/"Sisesta $i. hinne: "/"Sisesta $i. hinne: ${grades[i - 1]}"$'\n'}
+        typed+=(-e "0,/Sisesta $i\\. hinne: /s//&${grades[i - 1]}\\n/")
     done
-    [[ $written == "$example" ]] && return
-    echo "$example" >"$work/example"
-    echo "$written" >"$work/written"
-    show_difference "$work/example" "$work/written" "README.txt's example" "hinded.exe, its grades typed at the Command Prompt"
+    sed "${typed[@]}" "$work/written" >"$work/screen"
+    cmp -s "$work/example" "$work/screen" && return
+    show_difference "$work/example" "$work/screen" "README.txt's example" "hinded.exe, its grades typed at the Command Prompt"
     return 1
 }
 # hinded.exe's answer to INPUT (printf's %b), without CR.
@@ -121,12 +125,10 @@ readme_facts() {
     grep -q 'gives the grades' <<<"$flat" || fail "has no example of input and its grades"
     # The grades file, and the screen with it: the prompts run together.
     line=$(grep -E '^    -?[0-9]+( +-?[0-9]+)+$' <<<"$text" | head -n 1 | sed 's/^ *//')
-    shown=$(sed -n '/^    Sisesta 1\. hinne: Sisesta 2\./,/^$/p' <<<"$text" | sed '/^$/d;s/^    //')
-    got=$(exe_writes "$line\r\n")
-    if [[ -z $line || $shown != "$got" ]]; then
+    sed -n '/^    Sisesta 1\. hinne: Sisesta 2\./,/^$/p' <<<"$text" | sed '/^$/d;s/^    //' >"$work/shown"
+    exe_writes "$line\r\n" >"$work/got"
+    if [[ -z $line ]] || ! cmp -s "$work/shown" "$work/got"; then
         fail "the screen with the grades file '$line':"
-        echo "$shown" >"$work/shown"
-        echo "$got" >"$work/got"
         show_difference "$work/shown" "$work/got" "README.txt's screen" "what hinded.exe writes" | sed 's/^/  /'
     fi
     for bom in '\xef\xbb\xbf' '\xff\xfe'; do
