@@ -118,9 +118,13 @@ compare() {
         echo "  the runner wrote no $1/in.out"
     elif [[ $why == *differ* ]]; then
         show_difference "$dir/expected" "$dir/in.out" "$native_label" runner | sed 's/^/  /'
-    else
+    elif (($(stat -c %s "$dir/in.out") <= show_whole)); then
         echo "  both outputs:"
-        cat -A "$dir/in.out" | sed 's/^/    /'
+        visible_text "$dir/in.out" | sed 's/^/    /'
+    else
+        # As show_difference shows a file this big: in part.
+        echo "  both outputs, lines 1-10, each cut to 200 bytes:"
+        visible_text "$dir/in.out" 1 10 | sed 's/^/    /'
     fi
 }
 
