@@ -50,7 +50,7 @@ def main(path):
             print(f"FAIL: the part '{title}' names no source")
             failed = 1
         for source in sources:
-            with open(source, encoding="utf-8") as file:
+            with open(source, encoding="utf-8", newline="") as file:
                 original = file.read()
             if text == original:
                 print(f"as its source: {source} ({title})")
