@@ -24,23 +24,24 @@ start() {
 
 # receive NAME TEXT [end]: the next bytes from the program must be TEXT
 # exactly; with "end", they must be all that it writes before it ends. The
-# bytes are kept in a file, as a bash variable cannot hold a NUL; head takes
-# no byte more than it is asked for.
+# bytes are kept in a file, as a bash variable cannot hold a NUL. dd, a byte
+# at a time, takes no byte more than asked, and has written each one that it
+# took when the wait runs out.
 receive() {
-    local got=received
+    local got="received within $wait_s s"
     expected "$2" >"$work/want"
     if [[ ${3-} == end ]]; then
         timeout "$wait_s" cat <&"$from" >"$work/got"
-        got+=" until the program ended"
+        got+=", until the program ended"
     else
-        timeout "$wait_s" head -c "$(wc -c <"$work/want")" <&"$from" >"$work/got"
+        timeout "$wait_s" dd bs=1 count="$(wc -c <"$work/want")" status=none <&"$from" >"$work/got"
     fi
     if cmp -s "$work/want" "$work/got"; then
         check "$1" 0
         return
     fi
     check "$1" 1 "other bytes than expected"
-    show_difference "$work/want" "$work/got" expected "$got within $wait_s s" | sed 's/^/    /'
+    show_difference "$work/want" "$work/got" expected "$got" | sed 's/^/    /'
     kill "$pid" 2>/dev/null
     finish
     exit
@@ -49,7 +50,7 @@ receive() {
 # quiet NAME: the program writes nothing more while it waits.
 quiet() {
     local status=0
-    timeout "$quiet_s" head -c 1 <&"$from" >"$work/got"
+    timeout "$quiet_s" dd bs=1 count=1 status=none <&"$from" >"$work/got"
     [[ -s $work/got ]] && status=1
     check "$1" "$status" "unexpected output $(cat -A "$work/got") while waiting for a grade"
 }
