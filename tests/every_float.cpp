@@ -35,7 +35,7 @@ int main()
                     continue;
                 mine += 2;
                 auto reference = reference_format(f);
-                for (auto [value, expected] : {std::pair{f, reference}, std::pair{-f, "-" + reference}}) {
+                for (const auto& [value, expected] : {std::pair{f, reference}, std::pair{-f, "-" + reference}}) {
                     auto ours = format_real(value, 6, std::chars_format::general, 3);
                     if (ours != expected && mismatches.fetch_add(1) < 20) {
                         std::lock_guard<std::mutex> lock(report);
@@ -48,8 +48,11 @@ int main()
         }
     };
     unsigned cores = std::thread::hardware_concurrency();
+    if (cores == 0)
+        cores = 2;
     std::vector<std::thread> threads;
-    for (unsigned i = 0; i < (cores ? cores : 2); i++)
+    threads.reserve(cores);
+    for (unsigned i = 0; i < cores; i++)
         threads.emplace_back(work);
     for (auto& t : threads)
         t.join();
