@@ -34,8 +34,11 @@ for machine in "$@"; do
     'ELF 64-bit '*) needs+=(64-bit) ;;
     'ELF 32-bit '*) needs+=(32-bit) ;;
     esac
+    # file 5.44 (Debian 12) calls 32-bit x86 "Intel 80386", file 5.46 (Debian 13) "Intel i386".
+    x86_32=0
+    [[ $kind == *', Intel 80386, '* || $kind == *', Intel i386, '* ]] && x86_32=1
     case $kind in
-    *', x86-64, '* | *', Intel 80386, '*) needs+=(PC) ;;
+    *', x86-64, '* | *', Intel 80386, '* | *', Intel i386, '*) needs+=(PC) ;;
     *', ARM aarch64, '* | *', ARM, '*) needs+=(ARM) ;;
     esac
     attributes=$(readelf -A "$binary")
@@ -43,7 +46,7 @@ for machine in "$@"; do
     [[ -n $arch ]] && needs+=("ARMv$arch or later")
     fp=$(sed -n 's/^ *Tag_FP_arch: //p' <<<"$attributes")
     [[ -n $fp ]] && needs+=("$fp")
-    if [[ $kind == *', Intel 80386, '* ]] &&
+    if ((x86_32)) &&
         objdump -d "$binary" | grep -q -E '[[:space:]](cvtsd2ss|cvtss2sd|cvtsi2sd|addsd|subsd|mulsd|divsd)[[:space:]].*%xmm'; then
         needs+=(SSE2)
     fi
