@@ -138,10 +138,12 @@ readme_facts() {
     got=$(exe_writes '7 7 7 7 7')
     [[ $flat == *'line "Mustad lambad on" is left out, when all five grades are the same'* && $got != *Mustad* ]] ||
         fail "says the line \"Mustad lambad on\" is left out when all grades are the same; hinded.exe writes: $got"
-    # The oldest Windows: GetTickCount64 is Windows Vista's.
-    got=$(i686-w64-mingw32-objdump -p "$top/hinded.exe" | grep -c -w GetTickCount64)
-    [[ $flat == *'runs on Windows Vista and every later Windows'* && $got == 1 ]] ||
-        fail "the oldest Windows it names is not the one of hinded.exe's imports (GetTickCount64: $got)"
+    # The oldest Windows: Windows starts no program whose header asks for a later
+    # Windows than itself, and 6.0 is Windows Vista.
+    got=$(i686-w64-mingw32-objdump -p "$top/hinded.exe" |
+        sed -n 's/^MajorSubsystemVersion[[:space:]]*//p; s/^MinorSubsystemVersion[[:space:]]*//p' | paste -s -d .)
+    [[ $flat == *'runs on Windows Vista and every later Windows'* && $got == 6.0 ]] ||
+        fail "the oldest Windows it names is not the one of hinded.exe's header (subsystem version $got)"
     return $status
 }
 # A stripped exe has an empty symbol table: objdump must read the file, and list no symbol.
