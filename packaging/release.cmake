@@ -142,15 +142,23 @@ add_test(NAME readme_machines
 
 # The x86 packages installed as a user installs them, into clean Debian roots,
 # which this machine runs without an emulator.
-set(install_tests amd64:bookworm amd64:trixie i386:bookworm i386:trixie)
-foreach(install_test IN LISTS install_tests)
-  string(REPLACE ":" ";" install_test ${install_test})
-  list(GET install_test 0 machine)
-  list(GET install_test 1 distribution)
+# A package needs the libraries of the release it was built on, or later ones:
+# the roots are this machine's release and those after it, oldest first (all
+# of them on a machine of another release, which shows where the list is behind).
+set(distributions bookworm trixie)
+file(STRINGS /etc/os-release codename REGEX "^VERSION_CODENAME=")
+string(REGEX REPLACE "^VERSION_CODENAME=\"?([^\"]*)\"?$" "\\1" codename "${codename}")
+list(FIND distributions "${codename}" first)
+if(first GREATER 0)
+  list(SUBLIST distributions ${first} -1 distributions)
+endif()
+foreach(machine IN ITEMS amd64 i386)
   if(machine IN_LIST architectures AND architecture MATCHES "^(amd64|i386)$")
-    add_test(NAME install_${machine}_${distribution}
-      COMMAND bash ${tests}/install.sh ${HINDED_RELEASE_DIR}/hinded_${PROJECT_VERSION}_${machine}.deb
-              ${distribution} ${machine} ${HINDED_ROOTS} ${HINDED_MIRROR})
-    set_tests_properties(install_${machine}_${distribution} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1800)
+    foreach(distribution IN LISTS distributions)
+      add_test(NAME install_${machine}_${distribution}
+        COMMAND bash ${tests}/install.sh ${HINDED_RELEASE_DIR}/hinded_${PROJECT_VERSION}_${machine}.deb
+                ${distribution} ${machine} ${HINDED_ROOTS} ${HINDED_MIRROR})
+      set_tests_properties(install_${machine}_${distribution} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1800)
+    endforeach()
   endif()
 endforeach()

@@ -3,8 +3,9 @@
 # package test of each machine of packaging/control (as dpkg reads it), this
 # machine's own and the others' each as a suite of its sub-build, which holds
 # its package's tests; the zip's; the records'; and the installs of the x86
-# packages into Debian 12 and 13. A preset's filter, or a machine's tests not
-# made, would drop them unseen. Arguments: SOURCE-DIR TREE CTEST.
+# packages into Debian 12 and 13 (into 13 alone where the release is made on
+# 13, whose libraries a package built there needs). A preset's filter, or a
+# machine's tests not made, would drop them unseen. Arguments: SOURCE-DIR TREE CTEST.
 set -u
 source=$1 tree=$2 ctest=$3
 failed=0
@@ -41,6 +42,15 @@ else
     what="the tests of $tree"
     list=$(tests "$tree" --test-dir "$tree")
 fi
+# The installs' releases, oldest first, from this machine's own on.
+distributions=(bookworm trixie)
+codename=$(. /etc/os-release && echo "${VERSION_CODENAME-}")
+for i in "${!distributions[@]}"; do
+    if [[ ${distributions[i]} == "$codename" ]]; then
+        distributions=("${distributions[@]:i}")
+        break
+    fi
+done
 expected=(windows_zip checksums)
 for machine in $machines; do
     if [[ $machine == "$here" ]]; then
@@ -51,7 +61,9 @@ for machine in $machines; do
     fi
     # This machine runs the x86 packages' programs itself.
     if [[ $here =~ ^(amd64|i386)$ && $machine =~ ^(amd64|i386)$ ]]; then
-        expected+=("install_${machine}_bookworm" "install_${machine}_trixie")
+        for distribution in "${distributions[@]}"; do
+            expected+=("install_${machine}_$distribution")
+        done
     fi
 done
 holds "$what" "$list" "${expected[@]}"
