@@ -21,8 +21,11 @@ machine=$(dpkg --print-architecture)
 release=$mirror/dists/$distribution/main/binary-$machine/Release
 wget -q -O /dev/null "$release" || skip "the archive does not serve $distribution for $machine: $release"
 
+# The root's /proc is mounted while the newcomer works in it; should it be
+# left mounted, the folder is left, not removed through it.
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'umount "$work/root/proc" 2>/dev/null
+if grep -q -F " $work/" /proc/self/mounts; then echo "left behind, with file systems mounted in it: $work"; else rm -rf "$work"; fi' EXIT
 fail() {
     echo "FAIL: $1"
     [[ -f $2 ]] && tail -n 60 "$2"
@@ -64,8 +67,9 @@ echo "installed: what the Quick start names, $packages"
 echo "typed:"
 sed 's/^/  /' "$work/commands"
 
-# The newcomer's session: the machine's own file systems, in a namespace of
-# their own that ends with it, and no environment but a login's.
+# The newcomer's session: in the root, with its own /proc (debootstrap made
+# its /dev), in a process namespace whose processes all end with it, and no
+# environment but a login's.
 printf '8\n9\n8\n10\n4\n' >"$root/srv/grades"
 cat >"$root/srv/newcomer.sh" <<'SESSION'
 set -e
@@ -86,10 +90,10 @@ runuser -l newcomer -c 'bash /srv/quick_start.sh' </srv/grades
 # Every test of the tree, whatever the test command chose to run.
 runuser -l newcomer -c 'ctest --test-dir hinded/build/default -N' >/srv/all_tests
 SESSION
-unshare --mount --pid --fork --propagation private bash -c '
-    mount --rbind /dev "$1/dev" && exec chroot "$1" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin bash /srv/newcomer.sh' \
-    - "$root" >"$work/session.log" 2>&1 </dev/null ||
+unshare --pid --fork --kill-child chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin bash /srv/newcomer.sh \
+    >"$work/session.log" 2>&1 </dev/null ||
     fail "the Quick start in a fresh $distribution, with status $?" "$work/session.log"
+umount "$root/proc" || exit 1
 
 # The dialogue, as it answers grades from a file, and the suite's verdict.
 report='Sisesta 1. hinne: Sisesta 2. hinne: Sisesta 3. hinne: Sisesta 4. hinne: Sisesta 5. hinne: Keskmine = 7.8
