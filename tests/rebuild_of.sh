@@ -50,27 +50,33 @@ if [[ $(query "$work/i386-libwine" libwine:amd64) == ii* || $(query "$work/i386-
     exit 1
 fi
 
-# The record that dpkg-genbuildinfo writes of a build of wine and wine32:i386
-# with that i386 libwine alone, which names it with and without its machine.
-mkdir -p "$work/i386-libwine-build/debian"
-(
-    cd "$work/i386-libwine-build" || exit 1
-    printf 'Source: hinded\nBuild-Depends: wine, wine32:i386\n\nPackage: hinded\nArchitecture: amd64\nDescription: a build\n' \
-        >debian/control
-    printf 'hinded (1.0) unstable; urgency=medium\n\n  * A build.\n\n -- hinded <hinded@example.org>  Thu, 01 Jan 1970 00:00:00 +0000\n' \
-        >debian/changelog
-    # dpkg-genbuildinfo writes no record of a build that made nothing.
-    touch hinded_1.0_amd64.deb
-    dpkg-distaddfile hinded_1.0_amd64.deb utils optional &&
-        dpkg-genbuildinfo --admindir="$work/i386-libwine" --build=binary -u. -O"$work/i386-libwine.buildinfo"
-) >"$work/i386-libwine-build.log" 2>&1
-if ! grep -q '^ libwine (= ' "$work/i386-libwine.buildinfo" ||
-    ! grep -q '^ libwine:i386 (= ' "$work/i386-libwine.buildinfo"; then
+# genbuildinfo NAME BUILD-DEPENDS: $work/NAME.buildinfo, the record that
+# dpkg-genbuildinfo writes of a build with BUILD-DEPENDS on the copy $work/NAME.
+genbuildinfo() {
+    mkdir -p "$work/$1-build/debian"
+    (
+        cd "$work/$1-build" || exit 1
+        printf 'Source: hinded\nBuild-Depends: %s\n\nPackage: hinded\nArchitecture: amd64\nDescription: a build\n' \
+            "$2" >debian/control
+        printf 'hinded (1.0) unstable; urgency=medium\n\n  * A build.\n\n -- hinded <hinded@example.org>  Thu, 01 Jan 1970 00:00:00 +0000\n' \
+            >debian/changelog
+        # dpkg-genbuildinfo writes no record of a build that made nothing.
+        touch hinded_1.0_amd64.deb
+        dpkg-distaddfile hinded_1.0_amd64.deb utils optional &&
+            dpkg-genbuildinfo --admindir="$work/$1" --build=binary -u. -O"$work/$1.buildinfo"
+    ) >"$work/$1-build.log" 2>&1
+}
+# names NAME: the packages, with their versions, that $work/NAME.buildinfo names.
+names() { sed -n 's/^ \([^ ]*\) (= \([^)]*\)).*/\1 \2/p' "$work/$1.buildinfo"; }
+
+# A build of wine and wine32:i386 with that i386 libwine alone, whose record
+# names it with and without its machine.
+genbuildinfo i386-libwine 'wine, wine32:i386'
+if ! names i386-libwine | grep -q '^libwine ' || ! names i386-libwine | grep -q '^libwine:i386 '; then
     echo "FAIL: dpkg-genbuildinfo did not name libwine with and without its machine:"
     cat "$work/i386-libwine-build.log"
     exit 1
 fi
-
 # Each case: what it is, the record and its edit, the database, what
 # configuring must say (a|b: both), and what it must not.
 cases=(
