@@ -80,7 +80,6 @@ fi
 # Each case: what it is, the record and its edit, the database, what
 # configuring must say (a|b: both), and what it must not.
 cases=(
-    "a record with another zip|$record|s/^ zip (= [^)]*)/ zip (= 0.0-older)/|/var/lib/dpkg|zip, which makes the release's bytes, is $zip here, the record has 0.0-older|packages may not be the same bytes|make none of the bytes"
     "a record with another lintian|$record|s/^ lintian (= [^)]*)/ lintian (= 0.0-older)/|/var/lib/dpkg|1 package(s) whose programs make none of the bytes differ from the record: lintian|every package that makes the release's bytes is at its recorded version|Warning"
     "libc6 without a machine, where only arm64's is the record's|$record|s/^ libc6 (= [^)]*)/ libc6 (= 0.0-arm64)/|$work/arm64-libc|libc6, which makes the release's bytes, is $libc here, the record has 0.0-arm64|libc6:arm64, which makes the release's bytes, is 0.0-arm64 here, the record has $libc_arm64|make none of the bytes"
     "a record with a package not installed here|$record|s/^Installed-Build-Depends: *$/&\n hinded-absent-tool (= 1.0),/|/var/lib/dpkg|hinded-absent-tool is not installed here, the record has 1.0|packages may not be the same bytes|make none of the bytes"
@@ -89,6 +88,17 @@ cases=(
     "the own record of a machine with i386's libwine alone|$work/i386-libwine.buildinfo||$work/i386-libwine|every package that makes the release's bytes is at its recorded version||Warning"
     "libwine without a machine, where i386's alone is installed, of another version|$record||$work/other-i386-libwine|2 package(s) whose programs make none of the bytes differ from the record: libwine:i386, libwine|every package that makes the release's bytes is at its recorded version|Warning"
 )
+# Records of zip at versions that dpkg finds other than the one here: older,
+# its upstream version alone, another Debian revision, an epoch, a security
+# update's suffix. Each is a differing package that makes the bytes.
+upstream=${zip%-*} revision=${zip##*-}
+for version in 0.0-older "$upstream" "$upstream-$((${revision%%[^0-9]*} + 1))" "1:$zip" "$zip+deb12u1"; do
+    if dpkg --compare-versions "$version" eq "$zip"; then
+        echo "FAIL: dpkg finds zip $version the same as $zip here"
+        failed=1
+    fi
+    cases+=("a record with zip $version|$record|s/^ zip (= [^)]*)/ zip (= $version)/|/var/lib/dpkg|zip, which makes the release's bytes, is $zip here, the record has $version|packages may not be the same bytes|make none of the bytes")
+done
 for case in "${cases[@]}"; do
     IFS='|' read -r what source edit database expected also unexpected <<<"$case"
     sed "$edit" "$source" >"$work/record.buildinfo"
