@@ -42,6 +42,8 @@ database i386-libwine "\$_ = '' if $amd64_libwine"
 database other-i386-libwine "\$_ = '' if $amd64_libwine; s/^Version: .*\$/Version: 0.0-i386/m if /^Package: libwine\\n/m"
 # zip on hold, as a rebuilder may keep it at the record's version.
 database held-zip 's/^Status: install /Status: hold /m if /^Package: zip\n/m'
+# libc6:i386, a name's later machine, of another version than amd64's first.
+database i386-libc 's/^Version: .*$/Version: 0.0-i386/m if /^Package: libc6\n/m && /^Architecture: i386$/m'
 # query DATABASE PACKAGE: PACKAGE's status and version in DATABASE, as dpkg-query reads them.
 query() { DPKG_ADMINDIR=$1 dpkg-query -W -f '${db:Status-Abbrev}${Version}' "$2" 2>/dev/null; }
 if [[ $(query "$work/i386-libwine" libwine:amd64) == ii* || $(query "$work/i386-libwine" libwine:i386) != ii* ||
@@ -77,6 +79,14 @@ if ! names i386-libwine | grep -q '^libwine ' || ! names i386-libwine | grep -q 
     cat "$work/i386-libwine-build.log"
     exit 1
 fi
+# A build with libc6 and libc6:i386, whose record names the first machine's
+# by the name alone.
+genbuildinfo i386-libc 'libc6, libc6:i386'
+if ! names i386-libc | grep -qx "libc6 $libc" || ! names i386-libc | grep -qx 'libc6:i386 0.0-i386'; then
+    echo "FAIL: dpkg-genbuildinfo did not name libc6 at $libc and libc6:i386 at 0.0-i386:"
+    cat "$work/i386-libc-build.log"
+    exit 1
+fi
 # Each case: what it is, the record and its edit, the database, what
 # configuring must say (a|b: both), and what it must not.
 cases=(
@@ -87,6 +97,7 @@ cases=(
     "this machine's own record, with zip on hold|$record||$work/held-zip|every package that makes the release's bytes is at its recorded version||Warning"
     "the own record of a machine with i386's libwine alone|$work/i386-libwine.buildinfo||$work/i386-libwine|every package that makes the release's bytes is at its recorded version||Warning"
     "libwine without a machine, where i386's alone is installed, of another version|$record||$work/other-i386-libwine|2 package(s) whose programs make none of the bytes differ from the record: libwine:i386, libwine|every package that makes the release's bytes is at its recorded version|Warning"
+    "the own record of a machine whose libc6:i386 is another version than libc6|$work/i386-libc.buildinfo||$work/i386-libc|every package that makes the release's bytes is at its recorded version||Warning"
 )
 # Records of zip at versions that dpkg finds other than the one here: older,
 # its upstream version alone, another Debian revision, an epoch, a security
