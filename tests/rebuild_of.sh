@@ -44,6 +44,12 @@ database other-i386-libwine "\$_ = '' if $amd64_libwine; s/^Version: .*\$/Versio
 database held-zip 's/^Status: install /Status: hold /m if /^Package: zip\n/m'
 # libc6:i386, a name's later machine, of another version than amd64's first.
 database i386-libc 's/^Version: .*$/Version: 0.0-i386/m if /^Package: libc6\n/m && /^Architecture: i386$/m'
+# libwine of both machines in states short of installed: removed with its
+# configuration kept, unpacked, half-configured.
+states=(config-files unpacked half-configured)
+for state in "${states[@]}"; do
+    database "libwine-$state" "s/^Status: .*\$/Status: $([[ $state == config-files ]] && echo deinstall || echo install) ok $state/m if /^Package: libwine\\n/m"
+done
 # query DATABASE PACKAGE: PACKAGE's status and version in DATABASE, as dpkg-query reads them.
 query() { DPKG_ADMINDIR=$1 dpkg-query -W -f '${db:Status-Abbrev}${Version}' "$2" 2>/dev/null; }
 if [[ $(query "$work/i386-libwine" libwine:amd64) == ii* || $(query "$work/i386-libwine" libwine:i386) != ii* ||
@@ -87,6 +93,15 @@ if ! names i386-libc | grep -qx "libc6 $libc" || ! names i386-libc | grep -qx 'l
     cat "$work/i386-libc-build.log"
     exit 1
 fi
+# dpkg-genbuildinfo counts a package as installed in none of those states.
+for state in "${states[@]}"; do
+    genbuildinfo "libwine-$state" 'wine, wine32:i386'
+    if ! names "libwine-$state" | grep -q '^wine ' || names "libwine-$state" | grep -q '^libwine'; then
+        echo "FAIL: dpkg-genbuildinfo named libwine $state, or not wine:"
+        cat "$work/libwine-$state-build.log"
+        exit 1
+    fi
+done
 # Each case: what it is, the record and its edit, the database, what
 # configuring must say (a|b: both), and what it must not.
 cases=(
@@ -99,6 +114,9 @@ cases=(
     "libwine without a machine, where i386's alone is installed, of another version|$record||$work/other-i386-libwine|2 package(s) whose programs make none of the bytes differ from the record: libwine:i386, libwine|every package that makes the release's bytes is at its recorded version|Warning"
     "the own record of a machine whose libc6:i386 is another version than libc6|$work/i386-libc.buildinfo||$work/i386-libc|every package that makes the release's bytes is at its recorded version||Warning"
 )
+for state in "${states[@]}"; do
+    cases+=("this machine's own record, with libwine $state|$record||$work/libwine-$state|libwine is not installed here, the record has $libwine|libwine:i386 is not installed here, the record has $libwine_i386|make none of the bytes")
+done
 # Records of zip at versions that dpkg finds other than the one here: older,
 # its upstream version alone, another Debian revision, an epoch, a security
 # update's suffix. Each is a differing package that makes the bytes.
