@@ -3,8 +3,11 @@
 # on every file that it concerns, and stops at the first stage that fails, and
 # fails. SOURCE-DIR's .ci/run runs in a scratch copy of the files that git
 # tracks there, with every tool it calls replaced by a stub that logs its call;
-# git ls-files gives the real list of SOURCE-DIR. With no stage failing, CI
-# must pass, and its stages must be those of DEVELOPING.md's paragraph on
+# git ls-files gives the real list of SOURCE-DIR. Beside the stubs, PATH holds
+# only the basic utilities, so that no stage hangs on another tool's presence.
+# With no stage failing, CI must pass, with CI=true as on a CI machine and with
+# CI unset as on a developer's, every stage must be given the CI that CI was
+# started with, and its stages must be those of DEVELOPING.md's paragraph on
 # .ci/run, in its order: "these checks", the layout (clang-format) and the
 # shell scripts (shellcheck), the workflows it names and the benchmark.
 # clang-format must be given every tracked C and C++ source, as git's own
@@ -21,14 +24,14 @@ git=$(command -v git) || skip "git is missing, and this test reads the sources' 
 "$git" -C "$source" rev-parse --git-dir >/dev/null 2>&1 || skip "$source is not a git checkout"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/tree" "$work/stubs" "$work/tools" "$work/no-git" "$work/args"
+mkdir -p "$work/tree" "$work/stubs" "$work/basic" "$work/tools" "$work/no-git" "$work/args"
 "$git" -C "$source" ls-files -z | tar -C "$source" --null -T - -cf - | tar -C "$work/tree" -xf - || exit 1
 failed=0
 
 # stub FILE NAME STAGE BODY: a command that logs its call as NAME, and each of
 # its arguments that names a file in $work/args/NAME, and runs BODY. When STAGE
-# is true, it counts its call first, and fails if it is the one that $FAIL_AT
-# names.
+# is true, it counts its call first, logs the CI that it was given in
+# $work/ci, and fails if it is the one that $FAIL_AT names.
 stub() {
     cat >"$1" <<STUB
 #!/usr/bin/env bash
@@ -39,6 +42,7 @@ done
 if $3; then
     n=\$((\$(cat "$work/count") + 1))
     echo "\$n" >"$work/count"
+    echo "CI \${CI-unset}: $2 \$*" >>"$work/ci"
     if ((n == \${FAIL_AT:-0})); then
         echo "stub: $2 fails" >&2
         exit 1
@@ -62,15 +66,30 @@ for name in dpkg-checkbuilddeps apt-get; do
     stub "$work/stubs/$name" $name false ''
 done
 
-# attempt FAIL-AT: runs CI with stage FAIL-AT failing (0: none), and sets its
-# exit status and the number of stages that began.
+# The utilities that .ci/run and the stubs use, and no other tool: a stage that
+# runs only where some tool is found would be left out.
+for name in bash cat dirname grep head sed sort tr; do
+    ln -s "$(command -v "$name")" "$work/basic/$name"
+done
+
+# attempt FAIL-AT [CI]: runs CI with stage FAIL-AT failing (0: none), with CI
+# set to CI, or unset without it, and sets its exit status and the number of
+# stages that began. Every stage must be given the CI that .ci/run was.
 attempt() {
+    local ci=(-u CI)
+    (($# > 1)) && ci=("CI=$2")
     echo 0 >"$work/count"
     : >"$work/log"
+    : >"$work/ci"
     rm -f "$work/args/"*
-    FAIL_AT=$1 PATH="$work/stubs:$PATH" bash "$work/tree/.ci/run" >"$work/out" 2>&1
+    env "${ci[@]}" FAIL_AT="$1" PATH="$work/stubs:$work/basic" bash "$work/tree/.ci/run" >"$work/out" 2>&1
     status=$?
     began=$(cat "$work/count")
+    if grep -v "^CI ${2-unset}: " "$work/ci" >"$work/other-ci"; then
+        echo "FAIL: CI started with CI ${2-unset} gave its stages another CI:"
+        cat "$work/other-ci"
+        failed=1
+    fi
 }
 
 # same WHAT EXPECTED GOT: the two lists, one item a line, are the same.
@@ -84,15 +103,6 @@ same() {
     fi
 }
 
-attempt 0
-stages=$began
-if ((status != 0 || stages == 0)); then
-    echo "FAIL: with no stage failing, CI exits with status $status after $stages stages:"
-    cat "$work/out"
-    exit 1
-fi
-echo "with no stage failing: exit status 0"
-
 # The stages that DEVELOPING.md names, from "then runs" to "and stops" in its
 # paragraph on .ci/run: "these checks" are the layout and the shell scripts
 # of the section before it, "the benchmark" is bench/run, and each name in
@@ -100,23 +110,18 @@ echo "with no stage failing: exit status 0"
 paragraph=$(sed -n '/^`\.ci\/run` is CI:/,/^$/p' "$source/DEVELOPING.md" | tr '\n' ' ')
 named=${paragraph#*then runs }
 named=${named%%, and stops*}
-expected=$(grep -oE '`[^`]+`|these checks|the benchmark' <<<"$named" | sed -e 's/^these checks$/layout\nshellcheck/' \
+named_stages=$(grep -oE '`[^`]+`|these checks|the benchmark' <<<"$named" | sed -e 's/^these checks$/layout\nshellcheck/' \
     -e 's/^the benchmark$/benchmark/' -e 's/`//g')
-[[ -n $expected ]] || {
+[[ -n $named_stages ]] || {
     echo "FAIL: DEVELOPING.md has no paragraph that begins \`.ci/run\` is CI: and names what it runs"
     failed=1
 }
-got=$(sed -n -e 's/^clang-format .*/layout/p' -e 's/^shellcheck .*/shellcheck/p' -e 's/^bench\/run.*/benchmark/p' \
-    -e 's/^cmake --workflow --preset \([^ ]*\)$/\1/p' -e 's/^cmake .*/&/p' "$work/log")
-same "the stages, against DEVELOPING.md's paragraph on .ci/run," "$expected" "$got"
 
 # The files that the checks must be given, from git itself and the files' own
 # first lines.
 tracked() { "$git" -C "$source" ls-files "$@"; }
-expected=$(tracked '*.c' '*.cpp' '*.h' | sort)
-got=$(sort -u "$work/args/clang-format" 2>/dev/null)
-same "the C and C++ sources given to clang-format" "$expected" "$got"
-expected=$(
+sources=$(tracked '*.c' '*.cpp' '*.h' | sort)
+scripts=$(
     while IFS= read -r file; do
         shell=
         if [[ -f $source/$file ]] && read -r line <"$source/$file" && [[ $line == '#!'* ]]; then
@@ -134,8 +139,26 @@ expected=$(
         [[ $file == *.sh || $shell =~ ^(sh|bash|dash|ksh)$ ]] && echo "$file"
     done < <(tracked) | sort
 )
-got=$(sort -u "$work/args/shellcheck" 2>/dev/null)
-same "the shell scripts given to shellcheck" "$expected" "$got"
+
+# With no stage failing, CI passes and runs those stages on those files, on a
+# CI machine (CI=true) and on a developer's (CI unset) alike.
+for ci in true ''; do
+    attempt 0 ${ci:+"$ci"}
+    stages=$began
+    if ((status != 0 || stages == 0)); then
+        echo "FAIL: with no stage failing, CI ${ci:-unset}, CI exits with status $status after $stages stages:"
+        cat "$work/out"
+        exit 1
+    fi
+    echo "with no stage failing, CI ${ci:-unset}: exit status 0"
+    got=$(sed -n -e 's/^clang-format .*/layout/p' -e 's/^shellcheck .*/shellcheck/p' -e 's/^bench\/run.*/benchmark/p' \
+        -e 's/^cmake --workflow --preset \([^ ]*\)$/\1/p' -e 's/^cmake .*/&/p' "$work/log")
+    same "the stages, CI ${ci:-unset}, against DEVELOPING.md's paragraph on .ci/run," "$named_stages" "$got"
+    got=$(sort -u "$work/args/clang-format" 2>/dev/null)
+    same "the C and C++ sources given to clang-format, CI ${ci:-unset}," "$sources" "$got"
+    got=$(sort -u "$work/args/shellcheck" 2>/dev/null)
+    same "the shell scripts given to shellcheck, CI ${ci:-unset}," "$scripts" "$got"
+done
 
 # Each stage failing in turn; the stages are the counted calls of the log.
 grep -E '^(cmake|clang-format|shellcheck|bench/run|git ls-files)' "$work/log" >"$work/stages"
