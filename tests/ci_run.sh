@@ -9,7 +9,8 @@
 # CI unset as on a developer's, every stage must be given the CI that CI was
 # started with, and its stages must be those of DEVELOPING.md's paragraph on
 # .ci/run, in its order: "these checks", the layout (clang-format) and the
-# shell scripts (shellcheck), the workflows it names and the benchmark.
+# shell scripts (shellcheck), the workflows it names and the benchmark. Each
+# workflow that has a test preset of its name must end in its tests.
 # clang-format must be given every tracked C and C++ source, as git's own
 # patterns find them, and shellcheck every tracked shell script, by its name
 # or by the shell that its #! line runs, and nothing else. Then CI runs once
@@ -22,6 +23,7 @@ source=$1
 source "$(dirname "$0")/skip.sh"
 git=$(command -v git) || skip "git is missing, and this test reads the sources' list with it"
 "$git" -C "$source" rev-parse --git-dir >/dev/null 2>&1 || skip "$source is not a git checkout"
+python3=$(command -v python3) || skip "python3 is missing, and this test reads CMakePresets.json with it"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/tree" "$work/stubs" "$work/basic" "$work/tools" "$work/no-git" "$work/args"
@@ -159,6 +161,29 @@ for ci in true ''; do
     got=$(sort -u "$work/args/shellcheck" 2>/dev/null)
     same "the shell scripts given to shellcheck, CI ${ci:-unset}," "$scripts" "$got"
 done
+
+# Each workflow that CI runs and that CMakePresets.json has a test preset of
+# the same name for ends in that preset's tests: one without would build and
+# pass, testing nothing. The others only build (default, tidy).
+# shellcheck disable=SC2046 # a workflow's name is one word
+"$python3" - "$source/CMakePresets.json" $(sed -n 's/^cmake --workflow --preset //p' "$work/log") <<'PYTHON' || failed=1
+import json
+import sys
+
+presets = json.load(open(sys.argv[1]))
+tests = {preset["name"] for preset in presets.get("testPresets", [])}
+steps = {flow["name"]: flow["steps"] for flow in presets.get("workflowPresets", [])}
+failed = False
+for name in sys.argv[2:]:
+    if name not in tests:
+        print(f"workflow {name}: builds only, with no test preset of its name")
+    elif steps.get(name, [{}])[-1] == {"type": "test", "name": name}:
+        print(f"workflow {name}: ends in the tests of its test preset")
+    else:
+        print(f"FAIL: workflow {name} does not end in the tests of the test preset {name}: {steps.get(name)}")
+        failed = True
+sys.exit(failed)
+PYTHON
 
 # Each stage failing in turn; the stages are the counted calls of the log.
 grep -E '^(cmake|clang-format|shellcheck|bench/run|git ls-files)' "$work/log" >"$work/stages"
