@@ -16,7 +16,9 @@
 # or by the shell that its #! line runs, and nothing else. Then CI runs once
 # for each stage with that stage failing, which must fail with no later stage
 # begun. The checks' own script, .ci/lint, must fail, and check nothing,
-# without git, outside a git checkout, and in one with nothing to check.
+# without git, outside a git checkout, and in one with nothing to check; and,
+# with the real tools, fail and name the file and line of a layout fault in a
+# C++ source and of a shellcheck warning in a script.
 set -u
 source=$1
 # shellcheck source=tests/skip.sh
@@ -230,4 +232,38 @@ cp "$work/tree/.ci/lint" "$work/checkout/.ci/"
 lint "in a checkout that tracks no file" "$work/checkout" "$work/tools:$PATH"
 "$git" -C "$work/checkout" add .ci/lint
 lint "in a checkout that tracks no C or C++ source" "$work/checkout" "$work/tools:$PATH"
+
+# The real checks, in a checkout of the tracked files, each given one fault:
+# a space before the semicolon that ends a line of a C++ source, and a shell
+# script given a variable that nothing uses (SC2034, a warning). .ci/lint must
+# fail on each and name the file and the line. Without the tools, the rest of
+# this test has run; under CI, where they are installed, that is a failure.
+if ! command -v clang-format >/dev/null || ! command -v shellcheck >/dev/null; then
+    ((failed)) && exit 1
+    skip "clang-format or shellcheck is missing, and .ci/lint's own checks need them"
+fi
+mkdir "$work/real"
+"$git" -C "$source" ls-files -z | tar -C "$source" --null -T - -cf - | tar -C "$work/real" -xf - || exit 1
+"$git" -C "$work/real" init -q && "$git" -C "$work/real" add -A || exit 1
+# faulty CASE FILE LINE SED: .ci/lint with FILE's LINE changed by SED.
+faulty() {
+    local case=$1 file=$2 line=$3
+    cp "$work/real/$file" "$work/original"
+    sed -i "$4" "$work/real/$file"
+    (cd "$work/real" && bash .ci/lint) >"$work/out" 2>&1
+    status=$?
+    cp "$work/original" "$work/real/$file"
+    if ((status != 0)) && grep -q -e "^$file:$line:" -e "^In $file line $line:" "$work/out"; then
+        echo ".ci/lint, $case: exit status $status, names $file line $line"
+    else
+        echo "FAIL: .ci/lint, $case: exit status $status, where it was due to name $file line $line:"
+        cat "$work/out"
+        failed=1
+    fi
+}
+file=$(grep '\.cpp$' <<<"$sources" | head -n 1)
+line=$(grep -n -m 1 '^ *[a-z].*[^ ];$' "$work/real/$file" | cut -d: -f1)
+faulty "a space before the semicolon on a line of $file" "$file" "$line" "${line}s/;\$/ ;/"
+file=$(grep '\.sh$' <<<"$scripts" | head -n 1)
+faulty "a variable in $file that nothing uses" "$file" 2 '1a unused_by_anything=1'
 exit $failed
