@@ -11,11 +11,12 @@
 # .ci/run, in its order: "these checks", the layout (clang-format) and the
 # shell scripts (shellcheck), the workflows it names and the benchmark. Each
 # workflow that has a test preset of its name must end in its tests.
-# clang-format must be given every tracked C and C++ source, as git's own
-# patterns find them, and shellcheck every tracked shell script, by its name
-# or by the shell that its #! line runs, and nothing else. Then CI runs once
-# for each stage with that stage failing, which must fail with no later stage
-# begun. The checks' own script, .ci/lint, must fail, and check nothing,
+# clang-format must be given every tracked C and C++ source, by each name that
+# clang-format itself takes for C or C++, as git's own patterns find them,
+# and the script check every tracked shell script, by its name, by the shell
+# that its #! line runs or by the one that its shell= directive names, and
+# nothing else. Then CI runs once for each stage with that stage failing,
+# which must fail with no later stage begun. The checks' own script, .ci/lint, must fail, and check nothing,
 # without git, outside a git checkout, and in one with nothing to check; and,
 # with the real tools, fail and name the file and line of a layout fault in a
 # C++ source and of a shellcheck warning in a script.
@@ -124,7 +125,7 @@ named_stages=$(grep -oE '`[^`]+`|these checks|the benchmark' <<<"$named" | sed -
 # The files that the checks must be given, from git itself and the files' own
 # first lines.
 tracked() { "$git" -C "$source" ls-files "$@"; }
-sources=$(tracked '*.c' '*.cpp' '*.h' | sort)
+sources=$(tracked '*.c' '*.cc' '*.cpp' '*.cxx' '*.h' '*.hh' '*.hpp' '*.hxx' | sort)
 scripts=$(
     while IFS= read -r file; do
         shell=
@@ -139,6 +140,10 @@ scripts=$(
                     break
                 done
             fi
+        fi
+        # A library that is only sourced names its shell to shellcheck.
+        if [[ -z $shell && -f $source/$file ]]; then
+            shell=$(sed -n -E 's/^#[[:space:]]*shellcheck[[:space:]](.*[[:space:]])?shell=([^[:space:]]+).*/\2/p' "$source/$file" | head -n 1)
         fi
         [[ $file == *.sh || $shell =~ ^(sh|bash|dash|ksh)$ ]] && echo "$file"
     done < <(tracked) | sort
