@@ -2,9 +2,11 @@
 # The sanitize preset's run has the sanitizers live and holds the fuzz test.
 # A program built with the options of the project's own code, hinded_options,
 # is given a planted fault of each kind: a heap buffer overflow, which
-# AddressSanitizer must report, and a signed int overflow, which
-# UndefinedBehaviorSanitizer must report, each ending the program with a
-# status other than 0; the same program without the fault must run clean.
+# AddressSanitizer must report, a block never freed, which its LeakSanitizer
+# must report, and a signed int overflow and an index out of an array's
+# bounds, which UndefinedBehaviorSanitizer must report, each ending the
+# program with a status other than 0; the same program without the fault must
+# run clean.
 # Every other object of the tree, as compile_commands.json gives its command,
 # must be compiled with the same sanitizers. The tests that ctest's sanitize
 # preset runs, read from CMakePresets.json by ctest itself, must be this
@@ -43,6 +45,10 @@ planted buffer 0 ''
 planted buffer 1 'ERROR: AddressSanitizer: heap-buffer-overflow'
 planted int 0 ''
 planted int 1 'runtime error: signed integer overflow'
+planted index 0 ''
+planted index 1 'runtime error: index 1 out of bounds'
+planted leak 0 ''
+planted leak 1 'ERROR: LeakSanitizer: detected memory leaks'
 
 # The planted program is one object of the tree; every object of the project's
 # own parts, tests and fuzzer must be compiled with the sanitizers it has, and
