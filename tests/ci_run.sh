@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# ci_run.sh SOURCE-DIR: CI runs what DEVELOPING.md says it runs, in that order,
+# ci_run.sh SOURCE-DIR [TREE]: CI runs what DEVELOPING.md says it runs, in that order,
 # on every file that it concerns, and stops at the first stage that fails, and
 # fails. SOURCE-DIR's .ci/run runs in a scratch copy of the files that git
 # tracks there, with every tool it calls replaced by a stub that logs its call;
@@ -12,16 +12,17 @@
 # shell scripts (shellcheck), the workflows it names and the benchmark. Each
 # workflow that has a test preset of its name must end in its tests.
 # clang-format must be given every tracked C and C++ source, by each name that
-# clang-format itself takes for C or C++, as git's own patterns find them,
-# and the script check every tracked shell script, by its name, by the shell
-# that its #! line runs or by the one that its shell= directive names, and
-# nothing else. Then CI runs once for each stage with that stage failing,
-# which must fail with no later stage begun. The checks' own script, .ci/lint, must fail, and check nothing,
-# without git, outside a git checkout, and in one with nothing to check; and,
-# with the real tools, fail and name the file and line of a layout fault in a
-# C++ source and of a shellcheck warning in a script.
+# clang-format itself takes for C or C++, as git's own patterns find them, and
+# every tracked file that TREE's compile_commands.json compiles; and the script
+# check every tracked shell script, by its name, by the shell that its #! line
+# runs or by the one that its shell= directive names; and nothing else. Then
+# CI runs once for each stage with that stage failing, which must fail with no
+# later stage begun. The checks' own script, .ci/lint, must fail, and check
+# nothing, without git, outside a git checkout, and in one with nothing to
+# check; and, with the real tools, fail and name the file and line of a layout
+# fault in a C++ source and of a shellcheck warning in a script.
 set -u
-source=$1
+source=$1 tree=${2-}
 # shellcheck source=tests/skip.sh
 source "$(dirname "$0")/skip.sh"
 git=$(command -v git) || skip "git is missing, and this test reads the sources' list with it"
@@ -126,6 +127,25 @@ named_stages=$(grep -oE '`[^`]+`|these checks|the benchmark' <<<"$named" | sed -
 # first lines.
 tracked() { "$git" -C "$source" ls-files "$@"; }
 sources=$(tracked '*.c' '*.cc' '*.cpp' '*.cxx' '*.h' '*.hh' '*.hpp' '*.hxx' | sort)
+# And every tracked file that the build tree compiles, by whatever name.
+if [[ -n $tree ]]; then
+    compiled=$(
+        "$python3" - "$tree/compile_commands.json" "$source" <<'PYTHON'
+import json
+import os
+import sys
+
+for entry in json.load(open(sys.argv[1])):
+    print(os.path.relpath(os.path.join(entry["directory"], entry["file"]), sys.argv[2]))
+PYTHON
+    ) || failed=1
+    missing=$(comm -23 <(tracked | sort | comm -12 - <(sort -u <<<"$compiled")) <(echo "$sources"))
+    if [[ -n $missing ]]; then
+        echo "FAIL: the build compiles tracked files that are no C or C++ source by their names:"
+        echo "$missing"
+        failed=1
+    fi
+fi
 scripts=$(
     while IFS= read -r file; do
         shell=
