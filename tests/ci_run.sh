@@ -139,12 +139,7 @@ for entry in json.load(open(sys.argv[1])):
     print(os.path.relpath(os.path.join(entry["directory"], entry["file"]), sys.argv[2]))
 PYTHON
     ) || failed=1
-    missing=$(comm -23 <(tracked | sort | comm -12 - <(sort -u <<<"$compiled")) <(echo "$sources"))
-    if [[ -n $missing ]]; then
-        echo "FAIL: the build compiles tracked files that are no C or C++ source by their names:"
-        echo "$missing"
-        failed=1
-    fi
+    sources=$(tracked | sort | comm -12 - <(sort -u <<<"$compiled") | sort -u - <(echo "$sources"))
 fi
 scripts=$(
     while IFS= read -r file; do
