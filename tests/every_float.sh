@@ -34,10 +34,14 @@ done <<<"$listing"
 key=$(for file in "${files[@]}"; do sha256sum <"$file"; done | sha256sum | cut -d' ' -f1)
 verdict=$verdicts/every_float-$key
 
-# A verdict begins with the date of its pass. It is written beside its place and
-# moved there whole, but a crash soon after can leave it empty: no pass.
+# A verdict begins with the date of its pass and ends with every_float's own
+# last line, its count of values checked with no mismatch. It is written beside
+# its place, under a name of this run's own, and moved there whole, but a crash
+# soon after can leave it empty or cut short: no pass.
 passed=
-[[ -f $verdict ]] && passed=$(sed -n '1s/^passed on \(.*\):$/\1/p' "$verdict")
+if [[ -f $verdict ]] && tail -n 1 "$verdict" | grep -q -x '[0-9][0-9]* finite values checked, 0 mismatches'; then
+    passed=$(sed -n '1s/^passed on \(.*\):$/\1/p' "$verdict")
+fi
 if [[ -n $passed ]]; then
     echo "passed before, with the same bytes of the program and of ${files[*]:1}: $verdict"
     cat "$verdict"

@@ -28,8 +28,12 @@ int main()
 {
     fclose(fopen(getenv("STAND_IN_RAN"), "w"));
     printf("stand-in %c, runtime %d\n", LETTER, stand_in_runtime());
+    for (const char* lines = getenv("STAND_IN_LINES"); lines && *lines; lines++)
+        printf("%94s\n", "a line of what every_float checked");
     fflush(stdout);
     const char* end = getenv("STAND_IN_END");
+    printf("%d finite values checked, %d mismatches\n", 1, strcmp(end, "pass") != 0);
+    fflush(stdout);
     if (strcmp(end, "killed") == 0)
         raise(SIGKILL);
     if (strcmp(end, "all killed") == 0) // as ctest ends a test at its timeout
@@ -80,7 +84,9 @@ replace() {
 #   kept: every_float.sh passed, showing the stand-in's output, without running
 #     it, and named the kept pass, with its date, in the file HINDED_KEPT_PASS;
 #   failed: every_float.sh failed (and did not skip).
-# The run has a session of its own, whose processes the stand-in may kill.
+# The run has a session of its own, whose processes the stand-in may kill, and
+# may write files of at most $file_limit blocks, if set, as ulimit -f counts.
+file_limit=
 run() {
     local expected=$1 name=$2 status got
     shift 2
@@ -89,9 +95,10 @@ run() {
     {
         setsid -w env TMPDIR="$work" LD_LIBRARY_PATH="$work/runtime" STAND_IN_RAN="$work/ran" STAND_IN_END=pass \
             HINDED_KEPT_PASS="$work/kept" "$@" \
-            bash "$here/every_float.sh" "$program" "$verdicts"
-    } >"$work/out" 2>&1
-    status=$?
+            bash -c '[[ -z $0 ]] || ulimit -f "$0"; exec bash "$@"' "$file_limit" \
+            "$here/every_float.sh" "$program" "$verdicts"
+    } 2>&1 | cat >"$work/out"
+    status=${PIPESTATUS[0]}
     if ((status != 0)); then
         got=failed
     elif [[ -f $work/ran ]]; then
@@ -150,6 +157,23 @@ number=1
 replace "$work/loader/ld.so" "$work/loader-2"
 run ran 'the loader changed'
 run kept 'that pass, kept'
+# The C runtime and each other library of the system that the loader finds for
+# the stand-in, copied to a folder before the system's and changed there.
+mkdir "$work/libraries"
+mapfile -t libraries < <(ldd "$program" | awk '$2 == "=>" && $1 !~ "^/" && $3 ~ "^/" && $1 != "libstand_in.so" { print $1 " " $3 }')
+for library in "${libraries[@]}"; do
+    cp -L "${library#* }" "$work/libraries/${library%% *}"
+done
+path=$work/runtime:$work/libraries
+run kept 'the libraries of the system copied' LD_LIBRARY_PATH="$path"
+for library in "${libraries[@]}"; do
+    library=$work/libraries/${library%% *}
+    cp "$library" "$work/library"
+    objcopy --add-section .note.stand_in="$work/section" "$work/library" "$library"
+    run ran "${library##*/} changed" LD_LIBRARY_PATH="$path"
+    replace "$library" "$work/library"
+done
+((${#libraries[@]} > 0)) || { echo "FAIL: the loader finds no library of the system for the stand-in"; failed=1; }
 
 # Runs that keep nothing, each with a folder of its own: the run after them
 # runs in full.
@@ -160,10 +184,40 @@ for end in fail killed 'all killed'; do
 done
 verdicts=$work/damaged
 run ran 'a pass to damage'
-for size in 0 9; do
-    truncate -s "$size" "$(find "$verdicts" -type f)"
+for size in 0 9 header; do
+    verdict=$(find "$verdicts" -type f)
+    [[ $size == header ]] && size=$(head -n 1 "$verdict" | wc -c)
+    truncate -s "$size" "$verdict"
     run ran "its verdict cut to $size bytes, as a crash can leave it"
 done
+# A verdict whose write is cut short, here by a limit on the size of files
+# between the size of the stand-in's output and that of its verdict.
+verdicts=$work/cut-short
+file_limit=1
+run failed 'the verdict cut short as it is written' STAND_IN_LINES=0123456789
+file_limit=
+[[ -z $(find "$verdicts" -type f) ]] || { echo "FAIL: the run whose verdict was cut short left $(ls -a "$verdicts")"; failed=1; }
+run ran 'after the verdict cut short' STAND_IN_LINES=0123456789
+# Two runs that write their verdicts at once, the first held before it moves
+# its own into place until the second has written and moved its: each
+# passes, and the verdict they leave is whole.
+verdicts=$work/together
+mkdir "$work/held"
+mkfifo "$work/at-mv" "$work/go"
+printf '#!/bin/sh\necho >"%s"\ncat "%s" >/dev/null\nexec "%s" "$@"\n' "$work/at-mv" "$work/go" "$(command -v mv)" >"$work/held/mv"
+chmod +x "$work/held/mv"
+setsid -w env TMPDIR="$work" LD_LIBRARY_PATH="$work/runtime" STAND_IN_RAN="$work/ran-held" STAND_IN_END=pass \
+    PATH="$work/held:$PATH" bash "$here/every_float.sh" "$program" "$verdicts" >"$work/held.out" 2>&1 &
+held=$!
+if timeout 60 cat "$work/at-mv" >/dev/null; then
+    run ran 'a second run while the first is about to move its verdict'
+    echo >"$work/go"
+else
+    echo "FAIL: the first of two runs at once moved no verdict into place"
+    failed=1
+fi
+wait "$held" || { echo "FAIL: the first of two runs at once failed:"; sed 's/^/    /' "$work/held.out"; failed=1; }
+run kept 'the verdict of two runs at once, whole'
 verdicts=$work/not-found
 run failed 'the runtime not found' LD_LIBRARY_PATH=
 grep -q 'libstand_in.so => not found' "$work/out" || { echo "FAIL: the runtime that was not found is not named"; failed=1; }
