@@ -176,8 +176,9 @@ tree passing 'one=true' 'two=true'
 tree failing 'one=true' 'two=echo broken; exit 1'
 tree empty
 tree skipping 'one=true' "two=bash $here/skip.sh 'no frobnicator'"
-tree keeping 'one=mkdir -p "${HINDED_KEPT_PASS%/*}" && echo shown again >"$HINDED_KEPT_PASS"' \
-    "two=bash $here/skip.sh 'no frobnicator'"
+keep='mkdir -p "${HINDED_KEPT_PASS%/*}" && echo shown again >"$HINDED_KEPT_PASS"'
+tree keeping "one=$keep" "two=bash $here/skip.sh 'no frobnicator'"
+tree keeping_both "one=$keep" "two=$keep"
 nested() { env -u CI bash "$here/nested_suite.sh" "$ctest" "$work/$1/build"; }
 expect pass 'nested_suite: all pass' nested passing
 expect fail 'nested_suite: one fails' nested failing
@@ -198,6 +199,13 @@ expect pass 'ctest: a kept pass passes' env CI=true "$ctest" --test-dir "$work/k
 kept=$(sed -n '/^Passes kept from an earlier run:$/,/^[^ ]/s/^  //p' "$work/out")
 if ! grep -q 'Test #1: one \.* *Passed ' "$work/out" || [[ $kept != 'one: shown again' ]]; then
     echo "FAIL: ctest's output does not name one alone as a kept pass:"
+    cat "$work/out"
+    failed=1
+fi
+expect pass 'ctest: two kept passes pass' env CI=true "$ctest" --test-dir "$work/keeping_both/build"
+kept=$(sed -n '/^Passes kept from an earlier run:$/,/^[^ ]/s/^  //p' "$work/out")
+if [[ $kept != $'one: shown again\ntwo: shown again' ]]; then
+    echo "FAIL: ctest's output does not name both one and two as kept passes:"
     cat "$work/out"
     failed=1
 fi
