@@ -196,7 +196,7 @@ verdicts=$work/cut-short
 file_limit=1
 run failed 'the verdict cut short as it is written' STAND_IN_LINES=0123456789
 file_limit=
-[[ -z $(find "$verdicts" -type f) ]] || { echo "FAIL: the run whose verdict was cut short left $(ls -a "$verdicts")"; failed=1; }
+[[ -z $(find "$verdicts" -type f) ]] || { echo "FAIL: the run whose verdict was cut short left $(find "$verdicts" -type f)"; failed=1; }
 run ran 'after the verdict cut short' STAND_IN_LINES=0123456789
 # Two runs that write their verdicts at once, the first held before it moves
 # its own into place until the second has written and moved its: each
