@@ -1,9 +1,14 @@
 // Arbitrary bytes through the program's own input to the whole dialogue, under
-// the sanitizers. The first byte says how many bytes each read of the input
-// takes (1 to 256), so that grades and Ctrl-Z fall on both sides of a read's
-// end; the other bytes are the input. The report must be, byte for byte, the one
-// that the grades give, read here by the input rules alone, with the mean and
-// deviations computed here in wider precision and written by the C library.
+// the sanitizers. The first byte is the length of the value of
+// PRINTF_EXPONENT_DIGITS, which follows it (255: not set); the console's own
+// setup gives the number format its exponent digits from that value. The next
+// two bytes, low byte first, say how many bytes each read of the input takes
+// (1 to the whole buffer of the input), so that grades and Ctrl-Z fall on both
+// sides of a read's end; the other bytes are the input. The report must be,
+// byte for byte, the one that the grades give, read here by the input rules
+// alone, with the mean and deviations computed here in wider precision and
+// written by the C library, with the exponent digits that the variable's
+// documented rule gives.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -88,7 +93,7 @@ std::array<long long, N> grades_by_the_rules(std::string_view input)
 // to the true quotient, and each deviation the float nearest to the grade less
 // that float mean; long double holds both quotient and difference closely
 // enough that rounding it to float gives that nearest float.
-std::string report_of(const std::array<long long, N>& grades)
+std::string report_of(const std::array<long long, N>& grades, std::size_t exponent)
 {
     std::string report;
     long long summa = 0;
@@ -97,17 +102,17 @@ std::string report_of(const std::array<long long, N>& grades)
         summa += grades[j - 1];
     }
     const float keskmine = static_cast<float>(static_cast<long double>(summa) / N);
-    report += "Keskmine = " + reference_format(keskmine) + "\n";
+    report += "Keskmine = " + reference_format(keskmine, exponent) + "\n";
 
     std::array<float, N> erinevused{};
     float max_erinevus = 0;
     for (std::size_t j = 1; j <= N; j++) {
         const float erinevus = static_cast<float>(static_cast<long double>(grades[j - 1]) - keskmine);
-        report += std::to_string(j) + ".\t" + std::to_string(grades[j - 1]) + "\t" + reference_format(erinevus) + "\n";
+        report += std::to_string(j) + ".\t" + std::to_string(grades[j - 1]) + "\t" + reference_format(erinevus, exponent) + "\n";
         erinevused[j - 1] = std::fabs(erinevus);
         max_erinevus = std::max(max_erinevus, erinevused[j - 1]);
     }
-    report += "Max erinevus = " + reference_format(max_erinevus) + "\n";
+    report += "Max erinevus = " + reference_format(max_erinevus, exponent) + "\n";
     if (max_erinevus > 0) {
         report += "Mustad lambad on ";
         for (std::size_t j = 1; j <= N; j++) {
@@ -135,15 +140,25 @@ int descriptor_of(std::string_view bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size == 0)
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (bytes.empty())
         return 0;
-    const std::size_t chunk = 1U + data[0];
-    const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const bool set = data[0] != UCHAR_MAX;
+    const std::size_t length = set ? std::min<std::size_t>(data[0], bytes.size() - 1) : 0;
+    if (bytes.size() < 1 + length + 2)
+        return 0;
+    const std::string setting(bytes.substr(1, length));
+    const char* value = set ? setting.c_str() : nullptr; // as the environment holds it: up to a NUL
+    const std::size_t chosen = std::size_t{data[1 + length]} | (std::size_t{data[2 + length]} << CHAR_BIT);
+    const std::size_t chunk = 1 + (chosen % text_mode_input::buffer_size);
+    const std::string_view input = bytes.substr(1 + length + 2);
+    // At least two exponent digits if the variable begins with 0, 1 or 2, else three.
+    const std::size_t exponent = value != nullptr && value[0] >= '0' && value[0] <= '2' ? 2 : 3;
 
     const int fd = descriptor_of(input);
     std::ostringstream out;
     {
-        static const std::locale format(std::locale(), new real_put(3));
+        const std::locale format(std::locale(), new real_put(exponent_digits(value)));
         text_mode_input buffer(fd, chunk);
         std::istream in(&buffer);
         out.imbue(format);
@@ -152,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const std::string report = out.str();
-    const std::string expected = report_of(grades_by_the_rules(input));
+    const std::string expected = report_of(grades_by_the_rules(input), exponent);
     if (report != expected) {
         std::cerr << "The report:\n" << report << "\nbut the grades give:\n" << expected << '\n';
         __builtin_trap();
