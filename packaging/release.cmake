@@ -1,144 +1,196 @@
-# The whole release, made by the native build in an emptied release folder: the
-# zip and the Debian packages of the release's other machines as sub-builds
-# beside this build, each with its own tests of its package, under Wine or
-# qemu-user; this machine's package; and SHA256SUMS of every file. Then the
-# tests of the release as a whole.
+# The whole release, made by the native build in an emptied release folder, as
+# Debian makes its packages: the source package, from the files that git
+# tracks (source_package.cmake), and from it, for each machine, the Debian
+# package that dpkg-buildpackage builds, with its records (binary_package.cmake;
+# on amd64 with the zip); then SHA256SUMS of every file, and the tests of the
+# release as a user gets it.
 
-# The release is made on amd64, as its records say: packaging/control names
-# the cross compilers for the other machines, and amd64's own is g++.
+set(debian ${PROJECT_SOURCE_DIR}/debian)
+set(tests ${PROJECT_SOURCE_DIR}/tests)
+file(STRINGS ${debian}/control maintainer REGEX "^Maintainer:")
+string(REGEX REPLACE "^Maintainer: *" "" maintainer "${maintainer}")
+set(HINDED_MAINTAINER ${maintainer} CACHE STRING
+  "The Debian packages' maintainer, with a mail address, as the packages and their records name it")
+set(HINDED_RELEASE_DIR ${PROJECT_BINARY_DIR}/packages CACHE PATH
+  "Where the packages, their records and SHA256SUMS are put; the release empties it first")
+option(HINDED_UNCOMMITTED "Make the release from a tree with changes not committed: the records name the commit with +changes" OFF)
+
+# The release is made on amd64, as its records say: debian/control names the
+# cross compilers for the other machines, and amd64's own is g++.
+execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE architecture OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(NOT architecture STREQUAL "amd64")
   message(FATAL_ERROR "The release is made on amd64, with cross compilers for its other machines; "
     "this machine is ${architecture}")
 endif()
-if(NOT architecture IN_LIST architectures)
-  message(FATAL_ERROR "This machine, ${architecture}, is not among the release's machines, ${architectures} "
-    "(the Architecture of ${control})")
+file(STRINGS ${debian}/control architectures REGEX "^Architecture:")
+string(REGEX REPLACE "^Architecture: *" "" architectures "${architectures}")
+separate_arguments(architectures UNIX_COMMAND "${architectures}")
+
+# What the release is made with, as dpkg-buildpackage will check it, named
+# before anything is built; without the tests, their tools are not needed.
+set(profiles)
+if(NOT BUILD_TESTING)
+  set(profiles -Pnocheck)
+endif()
+execute_process(COMMAND dpkg-checkbuilddeps ${profiles} ${debian}/control RESULT_VARIABLE unmet ERROR_VARIABLE said)
+if(unmet)
+  message(FATAL_ERROR "${said}Install them as DEVELOPING.md says (Releases), with the machines they name added "
+    "by dpkg --add-architecture.")
 endif()
 
-# The top changelog entry dates the release and its .changes: an entry dated
-# after the commit that wrote it would date the release before its own sources,
-# and files in the future of the record that lists them. Uncommitted, or
-# outside git, it must not be in the future.
-foreach(field Timestamp Date)
-  execute_process(COMMAND ${HINDED_DPKG_PARSECHANGELOG} -l ${changelog} -S ${field}
+# A release ships the notes of its own version, and the top entry dates it: an
+# entry dated after the commit that wrote it would date the release before
+# its own sources. Uncommitted, or outside git, it must not be in the future.
+foreach(field Version Timestamp Date)
+  execute_process(COMMAND dpkg-parsechangelog -l ${debian}/changelog -S ${field}
     OUTPUT_VARIABLE ${field} OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
-# string(TIMESTAMP) gives SOURCE_DATE_EPOCH where it is set.
+if(NOT Version STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "${debian}/changelog: the top entry is ${Version}, the project is at ${PROJECT_VERSION}: write its entry")
+endif()
 set(epoch $ENV{SOURCE_DATE_EPOCH})
 unset(ENV{SOURCE_DATE_EPOCH})
 string(TIMESTAMP committed "%s" UTC)
 set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 set(against "now")
-if(GIT_FOUND)
-  execute_process(COMMAND ${GIT_EXECUTABLE} status --porcelain -- ${CMAKE_CURRENT_SOURCE_DIR}/changelog.in
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE uncommitted RESULT_VARIABLE no_git ERROR_QUIET)
-  execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct -- ${CMAKE_CURRENT_SOURCE_DIR}/changelog.in
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  if(NOT no_git AND NOT uncommitted AND commit_time)
-    set(committed ${commit_time})
-    set(against "its commit")
-  endif()
+execute_process(COMMAND git status --porcelain -- ${debian}/changelog
+  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE uncommitted RESULT_VARIABLE no_git ERROR_QUIET)
+execute_process(COMMAND git log -1 --format=%ct -- ${debian}/changelog
+  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(NOT no_git AND NOT uncommitted AND commit_time)
+  set(committed ${commit_time})
+  set(against "its commit")
 endif()
 if(Timestamp GREATER committed)
-  message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/changelog.in: the entry of ${changelog_version} is dated "
-    "${Date}, after ${against}, so it makes no release: date it before you commit it (date -R -u)")
+  message(FATAL_ERROR "${debian}/changelog: the entry of ${Version} is dated ${Date}, after ${against}, "
+    "so it makes no release: date it before you commit it (date -R -u)")
 endif()
 
-set(sub_build_settings
-  -DBUILD_TESTING=${BUILD_TESTING}
-  -DHINDED_PACKAGE=ON
-  -DHINDED_SOURCE_DATE_EPOCH=${HINDED_EPOCH}
-  -DHINDED_RELEASE_DIR=${HINDED_RELEASE_DIR}
-  -DHINDED_MAINTAINER=${HINDED_MAINTAINER})
-include(${PROJECT_SOURCE_DIR}/cmake/sub_build.cmake)
-include(${PROJECT_SOURCE_DIR}/cmake/qemu.cmake)
-
-# What each sub-build needs beyond its packages, named before anything is built.
-function(require program why)
-  find_program(HINDED_${program} ${program})
-  if(NOT HINDED_${program})
-    message(FATAL_ERROR "${program} is missing, ${why}")
-  endif()
-endfunction()
-if(BUILD_TESTING)
-  require(wine "which runs the zip's tests: install Debian's wine and wine32:i386 (see DEVELOPING.md)")
-endif()
-
-# The zip: hinded.exe is static and self-contained, built with the build type
-# that the Windows build is tested with.
-hinded_sub_build(windows i686-w64-mingw32 TARGET packages TEST windows_zip
-  ${sub_build_settings} -DCMAKE_BUILD_TYPE=Release)
-set(sub_builds windows)
-set(release_files ${zip_name}.zip)
-foreach(machine IN LISTS architectures)
-  list(APPEND release_files hinded_${PROJECT_VERSION}_${machine}.deb
-    hinded_${PROJECT_VERSION}_${machine}.buildinfo hinded_${PROJECT_VERSION}_${machine}.changes)
-  if(machine STREQUAL architecture)
-    continue()
-  endif()
-  execute_process(COMMAND dpkg-architecture -a ${machine} -qDEB_HOST_GNU_TYPE
-    OUTPUT_VARIABLE machine_triplet OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE unknown ERROR_QUIET)
-  if(unknown)
-    message(FATAL_ERROR "${machine}, in the Architecture of ${control}, is not a machine that Debian knows")
-  endif()
-  string(REPLACE "_" "-" compiler_package g++-${machine_triplet})
-  require(${machine_triplet}-g++ "the compiler for ${machine}: install Debian's ${compiler_package}")
-  if(BUILD_TESTING)
-    hinded_qemu(qemu ${machine_triplet})
-    require(${qemu} "which runs the tests of the ${machine} package: install Debian's qemu-user")
-  endif()
-  hinded_sub_build(${machine} linux-gnu TARGET packages TEST ${machine}_deb
-    -DHINDED_TRIPLET=${machine_triplet} -DHINDED_STATIC=OFF ${sub_build_settings}
-    "-DHINDED_RELEASE_PACKAGES=${HINDED_RELEASE_PACKAGES}")
-  list(APPEND sub_builds ${machine})
-endforeach()
-
-# The release folder holds this release's files alone: it is emptied before the
-# first package is made, and SHA256SUMS is written last.
-add_custom_target(release_folder
+# The release folder holds this release's files alone: it is emptied first,
+# each .changes is copied there with what it lists (dcmd), and SHA256SUMS is
+# written last. The source package is built first, and each machine's
+# package from it.
+set(source ${PROJECT_BINARY_DIR}/source)
+set(stem hinded_${PROJECT_VERSION})
+set(zip_name hinded-${PROJECT_VERSION}-win32.zip)
+add_custom_target(source_package
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${HINDED_RELEASE_DIR}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${HINDED_RELEASE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${HINDED_EPOCH}
+          ${CMAKE_COMMAND} -DSOURCES=${PROJECT_SOURCE_DIR} -DOUT=${source} -DVERSION=${PROJECT_VERSION}
+          -DMAINTAINER=${HINDED_MAINTAINER} -DUNCOMMITTED=${HINDED_UNCOMMITTED} -P ${CMAKE_CURRENT_SOURCE_DIR}/source_package.cmake
+  COMMAND dcmd cp ${source}/${stem}_source.changes ${HINDED_RELEASE_DIR}
   VERBATIM)
-foreach(sub_build IN LISTS sub_builds)
-  add_dependencies(${sub_build} release_folder)
+add_custom_target(packages
+  COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C sh -c "cd \"$0\" && sha256sum -- * >SHA256SUMS" ${HINDED_RELEASE_DIR}
+  VERBATIM)
+include(${PROJECT_SOURCE_DIR}/cmake/qemu.cmake)
+foreach(machine IN LISTS architectures)
+  execute_process(COMMAND dpkg-architecture -a ${machine} -qDEB_HOST_GNU_TYPE
+    OUTPUT_VARIABLE triplet_${machine} OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE unknown ERROR_QUIET)
+  if(unknown)
+    message(FATAL_ERROR "${machine}, in the Architecture of ${debian}/control, is not a machine that Debian knows")
+  endif()
+  set(build_${machine} ${PROJECT_BINARY_DIR}/debs/${machine})
+  add_custom_target(deb_${machine}
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${HINDED_EPOCH}
+            ${CMAKE_COMMAND} -DDSC=${source}/${stem}.dsc -DOUT=${build_${machine}} -DMACHINE=${machine}
+            -DCOMMIT=${source}/commit -P ${CMAKE_CURRENT_SOURCE_DIR}/binary_package.cmake
+    COMMAND dcmd cp ${build_${machine}}/${stem}_${machine}.changes ${HINDED_RELEASE_DIR}
+    VERBATIM)
+  add_dependencies(deb_${machine} source_package)
+  add_dependencies(packages deb_${machine})
 endforeach()
-add_dependencies(packages ${sub_builds})
-add_custom_command(TARGET packages POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -DFOLDER=${HINDED_RELEASE_DIR} "-DFILES=${release_files}" -P ${CMAKE_CURRENT_SOURCE_DIR}/sums.cmake
-  VERBATIM)
 
 set(HINDED_REBUILD_OF "" CACHE FILEPATH
   "A release's .buildinfo: configuring warns of each package whose version here differs from it")
 if(HINDED_REBUILD_OF)
-  # What makes the release's bytes: the packages of the programs and files that
-  # the build runs and reads, and the machines' runtimes, whose symbols give the
-  # packages' Depends.
-  execute_process(COMMAND ${HINDED_PERL} -MDpkg::Control::Info -MDpkg::Deps -e [[
+  # What makes the release's bytes: the packages that a build without its
+  # tests needs, with all they depend on, as apt finds them installed.
+  execute_process(COMMAND perl -MDpkg::Control::Info -MDpkg::Deps -e [[
       my $depends = Dpkg::Control::Info->new($ARGV[0])->get_source->{'Build-Depends'};
       deps_iterate(deps_parse($depends, build_dep => 1, reduce_restrictions => 1, build_profiles => ['nocheck']),
-                   sub { print "$_[0]->{package}:$_[0]->{archqual}\n" if defined $_[0]->{archqual}; 1 });]] ${control}
-    OUTPUT_VARIABLE runtimes COMMAND_ERROR_IS_FATAL ANY)
-  string(REGEX MATCHALL "[^\n]+" runtimes "${runtimes}")
+                   sub { print $_[0]->{package}, defined $_[0]->{archqual} ? ":$_[0]->{archqual}" : '', "\n"; 1 });]]
+          ${debian}/control
+    OUTPUT_VARIABLE direct COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX MATCHALL "[^\n]+" direct "${direct}")
+  execute_process(COMMAND apt-cache depends --recurse --installed --no-recommends --no-suggests --no-conflicts
+                          --no-breaks --no-replaces --no-enhances ${direct}
+    OUTPUT_VARIABLE closure ERROR_QUIET)
+  string(REGEX MATCHALL "(^|\n)[^ <\n][^\n]*" closure "${closure}")
+  string(REPLACE "\n" "" closure "${closure}")
   include(rebuild_of.cmake)
-  hinded_check_rebuild(${HINDED_REBUILD_OF} "${release_packages};${runtimes}")
+  hinded_check_rebuild(${HINDED_REBUILD_OF} "${direct};${closure}")
 endif()
 
 if(NOT BUILD_TESTING)
   return()
 endif()
-add_test(NAME checksums COMMAND bash ${tests}/checksums.sh ${HINDED_RELEASE_DIR} ${PROJECT_VERSION} ${architectures})
+include(${tests}/skip_reasons.cmake)
+set(folder ${HINDED_RELEASE_DIR})
+
+# Each machine's package as a user gets it, on its own machine or under
+# qemu-user; its records as Debian's tools read them; and Debian's flags in
+# every compile and link of its build.
+find_program(HINDED_WINE wine)
+foreach(machine IN LISTS architectures)
+  set(triplet ${triplet_${machine}})
+  set(emulator)
+  if(NOT machine STREQUAL architecture)
+    hinded_qemu(qemu ${triplet})
+    find_program(HINDED_QEMU_${machine} ${qemu})
+    if(NOT HINDED_QEMU_${machine})
+      message(FATAL_ERROR "${qemu} is missing, which runs the tests of the ${machine} package: install Debian's qemu-user")
+    endif()
+    set(emulator ${HINDED_QEMU_${machine}} -L /usr/${triplet})
+  endif()
+  set(deb ${folder}/${stem}_${machine}.deb)
+  set(tree ${build_${machine}}/source)
+  add_test(NAME deb_package_${machine}
+    COMMAND bash ${tests}/deb_package.sh ${deb} ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR}/LICENSE ${emulator})
+  if(machine STREQUAL architecture)
+    set(compiler_package g++)
+    set(zip ${folder}/${zip_name} mingw-w64-i686-dev ${tree}/obj-windows)
+  else()
+    string(REPLACE "_" "-" compiler_package g++-${triplet})
+    set(zip)
+  endif()
+  add_test(NAME records_${machine}
+    COMMAND bash ${tests}/records.sh ${deb} ${compiler_package} ${PROJECT_SOURCE_DIR} ${zip})
+  add_test(NAME build_flags_${machine} COMMAND python3 ${tests}/build_flags.py ${tree}/obj-${triplet} ${machine} ${tree})
+endforeach()
+
+# The source package: lintian finds nothing in it, and unpacked and built
+# elsewhere, by Debian's tools alone, it gives the amd64 package and the zip.
+add_test(NAME source_lintian COMMAND lintian --fail-on error,warning ${folder}/${stem}_source.changes)
+add_test(NAME rebuild_from_source COMMAND bash ${tests}/rebuild_from_source.sh ${folder} ${stem} ${architecture})
+set_tests_properties(rebuild_from_source PROPERTIES TIMEOUT 1800)
+
+# The zip as a user gets it, under Wine in a prefix of this tree's own, and
+# its notices against the link map of the build that made it.
+set(windows ${build_${architecture}}/source/obj-windows)
+set(wine_env WINEPREFIX=${PROJECT_BINARY_DIR}/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
+find_program(HINDED_WINESERVER wineserver REQUIRED)
+add_test(NAME zip_package
+  COMMAND ${CMAKE_COMMAND} -E env ${wine_env}
+          bash ${tests}/zip_package.sh ${folder}/${zip_name} ${PROJECT_VERSION}
+               ${HINDED_PEFILE_PYTHON} ${HINDED_WINE} ${HINDED_WINESERVER} ${PROJECT_SOURCE_DIR}/LICENSE)
+add_test(NAME notices COMMAND bash ${tests}/notices.sh ${windows}/packaging/hinded.map ${folder}/${zip_name} ${windows})
+add_test(NAME notices_texts COMMAND ${HINDED_PEFILE_PYTHON} ${tests}/notices_texts.py ${folder}/${zip_name})
+
+add_test(NAME checksums COMMAND bash ${tests}/checksums.sh ${folder} ${PROJECT_VERSION} ${architectures})
 add_test(NAME rebuild_of
-  COMMAND bash ${tests}/rebuild_of.sh ${HINDED_RELEASE_DIR}/hinded_${PROJECT_VERSION}_${architecture}.buildinfo
+  COMMAND bash ${tests}/rebuild_of.sh ${folder}/${stem}_${architecture}.buildinfo
           ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -DHINDED_PACKAGE=ON -DHINDED_STATIC=OFF
           -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DBUILD_TESTING=OFF -DHINDED_MAINTAINER=${HINDED_MAINTAINER})
-# The suite itself: every machine's package test, the zip's, the records' and the installs.
+# The suite itself: every machine's package tests, the zip's, the records' and the installs.
 add_test(NAME release_suite COMMAND bash ${tests}/release_suite.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${CMAKE_CTEST_COMMAND})
 # A release made with other settings than the defaults, without its tests.
 add_test(NAME packager_settings
   COMMAND bash ${tests}/packager_settings.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/packager_settings ${CMAKE_COMMAND})
 set_tests_properties(packager_settings PROPERTIES TIMEOUT 1800)
 add_test(NAME readme_machines
-  COMMAND bash ${tests}/readme_machines.sh ${PROJECT_SOURCE_DIR}/README.md ${HINDED_RELEASE_DIR} ${PROJECT_VERSION} ${architectures})
+  COMMAND bash ${tests}/readme_machines.sh ${PROJECT_SOURCE_DIR}/README.md ${folder} ${PROJECT_VERSION} ${architectures})
 
 # The x86 packages installed as a user installs them, into clean Debian roots,
 # which this machine runs without an emulator.
@@ -153,10 +205,10 @@ if(first GREATER 0)
   list(SUBLIST distributions ${first} -1 distributions)
 endif()
 foreach(machine IN ITEMS amd64 i386)
-  if(machine IN_LIST architectures AND architecture MATCHES "^(amd64|i386)$")
+  if(machine IN_LIST architectures)
     foreach(distribution IN LISTS distributions)
       add_test(NAME install_${machine}_${distribution}
-        COMMAND bash ${tests}/install.sh ${HINDED_RELEASE_DIR}/hinded_${PROJECT_VERSION}_${machine}.deb
+        COMMAND bash ${tests}/install.sh ${folder}/${stem}_${machine}.deb
                 ${distribution} ${machine} ${HINDED_ROOTS} ${HINDED_MIRROR})
       set_tests_properties(install_${machine}_${distribution} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1800)
     endforeach()

@@ -1,6 +1,7 @@
 # The Windows zip, hinded-VERSION-win32.zip: the stripped, static hinded.exe,
 # with README.txt for its user, LICENSE.txt and NOTICES.txt, in CR LF for
-# Notepad, in one folder. zip.cmake writes the archive.
+# Notepad, in one folder, made in the build tree by the target packages.
+# zip.cmake writes the archive; debian/rules builds it on amd64.
 
 configure_file(README.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
@@ -22,20 +23,19 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR External)
 set(CPACK_EXTERNAL_ENABLE_STAGING ON)
 set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/zip.cmake)
-set(CPACK_PACKAGE_FILE_NAME ${zip_name})
-set(CPACK_PACKAGING_INSTALL_PREFIX /${zip_name})
+set(CPACK_PACKAGE_NAME hinded)
+set(CPACK_PACKAGE_VENDOR ${HINDED_AUTHORS})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
+set(CPACK_PACKAGE_FILE_NAME hinded-${PROJECT_VERSION}-win32)
+set(CPACK_PACKAGING_INSTALL_PREFIX /${CPACK_PACKAGE_FILE_NAME})
 set(CPACK_HINDED_SOURCE_DATE_EPOCH ${HINDED_EPOCH})
 include(CPack)
-add_custom_target(packages COMMAND ${CMAKE_COMMAND} -E env ${cpack_environment} ${cpack} DEPENDS hinded WORKING_DIRECTORY ${PROJECT_BINARY_DIR} VERBATIM)
-
-if(BUILD_TESTING)
-  include(${tests}/skip_reasons.cmake)
-  find_program(HINDED_WINESERVER wineserver REQUIRED)
-  set(zip ${HINDED_RELEASE_DIR}/${zip_name}.zip)
-  add_test(NAME zip_package
-    COMMAND ${CMAKE_COMMAND} -E env ${HINDED_WINE_ENV}
-            bash ${tests}/zip_package.sh ${zip} ${PROJECT_VERSION}
-                 ${HINDED_PEFILE_PYTHON} ${HINDED_WINE} ${HINDED_WINESERVER} ${PROJECT_SOURCE_DIR}/LICENSE)
-  add_test(NAME notices COMMAND bash ${tests}/notices.sh ${link_map} ${zip} ${PROJECT_BINARY_DIR})
-  add_test(NAME notices_texts COMMAND ${HINDED_PEFILE_PYTHON} ${tests}/notices_texts.py ${zip})
-endif()
+# cpack runs with the time stamp in its environment, where strip takes it
+# from, and under a fixed umask, which gives the staged files their modes.
+find_program(HINDED_SH sh REQUIRED)
+add_custom_target(packages
+  COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${HINDED_EPOCH}
+          ${HINDED_SH} -c "umask 022 && exec \"$0\" \"$@\"" ${CMAKE_CPACK_COMMAND} --config ${PROJECT_BINARY_DIR}/CPackConfig.cmake
+  DEPENDS hinded WORKING_DIRECTORY ${PROJECT_BINARY_DIR} VERBATIM)

@@ -1,12 +1,11 @@
 #!/usr/bin/env python3
 """The Debian package's program is compiled and linked with every flag that
 dpkg-buildflags gives for its machine, with all hardening on, as Debian's
-packages are: each compile command of the build tree (compile_commands.json)
-holds every one of CPPFLAGS and CXXFLAGS, and the link command of hinded
-every one of LDFLAGS. dpkg-buildflags runs in the sources, as in a package's
+packages are: each compile command of hinded and its parts, as the build
+tree's Ninja gives them, holds every one of CPPFLAGS and CXXFLAGS, and its
+link command every one of LDFLAGS. dpkg-buildflags runs in the sources, as in a package's
 build. Usage: build_flags.py BUILD-TREE MACHINE SOURCE-DIR"""
 
-import json
 import os
 import shlex
 import subprocess
@@ -37,26 +36,16 @@ def holds(what, command, wanted):
         print(f"{what}: all of {' '.join(wanted)}")
 
 
-compile_flags = flags("CPPFLAGS") + flags("CXXFLAGS")
-with open(os.path.join(tree, "compile_commands.json"), encoding="utf-8") as file:
-    commands = json.load(file)
-if not commands:
+# Ninja gives the commands that make a target when asked: the compiles of
+# hinded and of its parts, their archives, and its link last.
+answer = subprocess.run(["ninja", "-C", tree, "-t", "commands", "hinded"], capture_output=True, text=True, check=True)
+commands = [shlex.split(line) for line in answer.stdout.splitlines()]
+compiles = [command for command in commands if "-c" in command]
+if not compiles:
     print(f"FAIL: no compile command in {tree}")
     failed = 1
-for entry in commands:
-    command = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
-    holds(f"compiling {os.path.relpath(entry['file'], source)}", command, compile_flags)
-# Ninja gives the commands that make a target when asked, its link last;
-# Makefile generators write each target's link command into its own file.
-link = os.path.join(tree, "CMakeFiles", "hinded.dir", "link.txt")
-if os.path.exists(os.path.join(tree, "build.ninja")):
-    answer = subprocess.run(["ninja", "-C", tree, "-t", "commands", "hinded"],
-                            capture_output=True, text=True, check=True)
-    holds("linking hinded", shlex.split(answer.stdout.splitlines()[-1]), flags("LDFLAGS"))
-elif os.path.exists(link):
-    with open(link, encoding="utf-8") as file:
-        holds("linking hinded", shlex.split(file.read()), flags("LDFLAGS"))
-else:
-    print(f"FAIL: no link command of hinded: {link}")
-    failed = 1
+compile_flags = flags("CPPFLAGS") + flags("CXXFLAGS")
+for command in compiles:
+    holds(f"compiling {os.path.relpath(command[command.index('-c') + 1], source)}", command, compile_flags)
+holds("linking hinded", commands[-1], flags("LDFLAGS"))
 sys.exit(failed)

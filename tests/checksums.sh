@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The release folder holds exactly this release's files: for each machine its
-# Debian package with the package's .buildinfo and .changes, and the Windows
-# zip, each named from the version and the machines here, not from the list
+# The release folder holds exactly this release's files: the source package
+# with its .buildinfo and .changes, for each machine its Debian package with
+# the package's .buildinfo and .changes, and the Windows zip, each named from
+# the version and the machines here, not from the list
 # that SHA256SUMS was written from; SHA256SUMS lists every other file of the
 # folder, each once, with its sum. Arguments: FOLDER VERSION MACHINE...
 set -u
@@ -22,6 +23,8 @@ expected=$(
     for machine in "$@"; do
         printf 'hinded_%s_%s.%s\n' "$version" "$machine" deb "$version" "$machine" buildinfo "$version" "$machine" changes
     done
+    printf 'hinded_%s.%s\n' "$version" dsc "$version" tar.xz
+    printf 'hinded_%s_source.%s\n' "$version" buildinfo "$version" changes
     echo "hinded-$version-win32.zip"
 )
 expected=$(LC_ALL=C sort <<<"$expected")

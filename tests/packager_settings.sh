@@ -12,8 +12,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/common.sh
 source "$here/common.sh"
 maintainer='Another Packager <packager@example.net>'
-# An even number of seconds, which DOS time in the zip can hold.
-epoch=1800000000
+# An even number of seconds, which DOS time in the zip can hold, and in the
+# past, as the sources' time always is: dpkg clamps the files' times to it.
+epoch=1700000000
 folder=$tree/packages
 
 # Made afresh: a sub-build's cache would keep a setting that it no longer receives.

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The release's suite holds what it must, as the release preset runs it: the
-# package test of each machine of packaging/control (as dpkg reads it), this
-# machine's own and the others' each as a suite of its sub-build, which holds
-# its package's tests; the zip's; the records'; and the installs of the x86
+# package, records and build flags tests of each machine of debian/control (as
+# dpkg reads it); the zip's; the source package's; and the installs of the x86
 # packages into Debian 12 and 13 (into 13 alone where the release is made on
 # 13, whose libraries a package built there needs). A preset's filter, or a
 # machine's tests not made, would drop them unseen. Arguments: SOURCE-DIR TREE CTEST.
@@ -31,7 +30,7 @@ holds() {
 }
 
 machines=$(perl -MDpkg::Control::Info -e 'print Dpkg::Control::Info->new($ARGV[0])->get_pkg_by_name("hinded")->{Architecture}' \
-    "$source/packaging/control") || exit 1
+    "$source/debian/control") || exit 1
 here=$(dpkg --print-architecture)
 # What the release preset runs, where it is this tree's preset.
 project=$(cd "$source" && "$ctest" --preset release -N 2>/dev/null | sed -n 's/^Test project //p')
@@ -51,14 +50,9 @@ for i in "${!distributions[@]}"; do
         break
     fi
 done
-expected=(windows_zip checksums)
+expected=(zip_package notices notices_texts checksums source_lintian rebuild_from_source)
 for machine in $machines; do
-    if [[ $machine == "$here" ]]; then
-        expected+=(deb_package records build_flags)
-    else
-        expected+=("${machine}_deb")
-        holds "the $machine sub-build's tests" "$(tests "$tree" --test-dir "$tree/$machine")" deb_package records build_flags
-    fi
+    expected+=("deb_package_$machine" "records_$machine" "build_flags_$machine")
     # This machine runs the x86 packages' programs itself.
     if [[ $here =~ ^(amd64|i386)$ && $machine =~ ^(amd64|i386)$ ]]; then
         for distribution in "${distributions[@]}"; do
@@ -67,5 +61,4 @@ for machine in $machines; do
     fi
 done
 holds "$what" "$list" "${expected[@]}"
-holds "the Windows sub-build's tests" "$(tests "$tree" --test-dir "$tree/windows")" zip_package notices notices_texts
 exit $failed

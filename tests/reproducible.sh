@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # reproducible.sh SOURCE RELEASE: the release of SOURCE's last commit, made
-# once more elsewhere, gives the same bytes in every package: each .deb and the
-# zip, and their lines of SHA256SUMS. RELEASE is the release folder that the
+# once more elsewhere, gives the same bytes in every file but the records: the
+# source package, each .deb and the zip, and their lines of SHA256SUMS. RELEASE is the release folder that the
 # release workflow has made from SOURCE (build/release/packages); where its
 # records name another commit, or none, a release is first made here. The
 # second is made from another clone, in a scratch directory, later, under
@@ -72,8 +72,8 @@ fi
 release "$work/b" 0077 Pacific/Kiritimati "$other"
 b=$work/b/build/release/packages
 
-# The packages of both release folders, and their sums.
-packages() { (cd "$1" && find . -type f \( -name '*.deb' -o -name '*.zip' \) -printf '%P\n' | LC_ALL=C sort); }
+# The files of both release folders but the records, and their sums.
+packages() { (cd "$1" && find . -type f ! -name SHA256SUMS ! -name '*.buildinfo' ! -name '*.changes' -printf '%P\n' | LC_ALL=C sort); }
 names=$(packages "$a")
 if [[ -z $names || ! -f $a/SHA256SUMS ]]; then
     echo "FAIL: the release folder holds no packages or no SHA256SUMS: $a"
@@ -98,7 +98,7 @@ for name in $names; do
         cmp -l "$a/$name" "$b/$name" | head -n 20
     fi
 done
-sums() { grep -E '  [^ ]+\.(deb|zip)$' "$1/SHA256SUMS"; }
+sums() { grep -v -E '\.(buildinfo|changes)$' "$1/SHA256SUMS"; }
 if [[ $(sums "$a") == "$(sums "$b")" ]]; then
     echo "same lines for the packages in both SHA256SUMS"
 else

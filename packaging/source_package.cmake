@@ -1,0 +1,91 @@
+# cmake -DSOURCES=DIR -DOUT=DIR -DVERSION=X.Y.Z -DMAINTAINER=... [-DUNCOMMITTED=ON]
+#       -P source_package.cmake
+# The release's source package, made by dpkg-buildpackage -S in OUT from the
+# files that git tracks in SOURCES, as they stand: hinded_VERSION.dsc,
+# hinded_VERSION.tar.xz and their records. git decides what the release is
+# and which commit it is, and no Debian tool asks git, so this script does:
+# it writes the commit, for the records of every package, into OUT/commit.
+# A tree with changes not committed makes no release unless UNCOMMITTED is
+# set, and then it is recorded as COMMIT+changes; a tree that git cannot read
+# makes none. MAINTAINER, where it is not debian/control's, is put into the
+# source package's control file and changelog, as a packager would write it.
+execute_process(COMMAND git rev-parse HEAD WORKING_DIRECTORY ${SOURCES}
+  OUTPUT_VARIABLE commit ERROR_VARIABLE said RESULT_VARIABLE failed OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(failed)
+  message(FATAL_ERROR "The release names the commit that it is made from, and git cannot read ${SOURCES}:\n${said}")
+endif()
+execute_process(COMMAND git status --porcelain --untracked-files=no WORKING_DIRECTORY ${SOURCES}
+  OUTPUT_VARIABLE changed COMMAND_ERROR_IS_FATAL ANY)
+if(changed AND NOT UNCOMMITTED)
+  message(FATAL_ERROR "${SOURCES} has changes not committed, and a release says which commit it is:\n${changed}"
+    "Commit them, or make the release with them with -DHINDED_UNCOMMITTED=ON, and the records say ${commit}+changes")
+endif()
+
+# A version is one set of bytes: the source package that the top changelog
+# entry's commit makes. Where a shipped file changed after that commit, the
+# release needs an entry of its own. An entry not yet committed dates nothing.
+execute_process(COMMAND git status --porcelain -- debian/changelog WORKING_DIRECTORY ${SOURCES}
+  OUTPUT_VARIABLE entry_changed COMMAND_ERROR_IS_FATAL ANY)
+if(NOT entry_changed)
+  execute_process(COMMAND git log -1 --format=%H -- debian/changelog WORKING_DIRECTORY ${SOURCES}
+    OUTPUT_VARIABLE entry_commit OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND git diff --stat ${entry_commit} -- WORKING_DIRECTORY ${SOURCES}
+    OUTPUT_VARIABLE since COMMAND_ERROR_IS_FATAL ANY)
+  if(since)
+    message(FATAL_ERROR "The sources are not those of the commit that wrote the changelog entry of ${VERSION}, "
+      "${entry_commit}, and a version is one set of bytes: write a new entry in debian/changelog "
+      "(dch -v NEW-VERSION). Changed since:\n${since}")
+  endif()
+endif()
+if(changed)
+  string(APPEND commit "+changes")
+endif()
+
+# The tracked files as they stand, with the modes that git records and the
+# release's time, so that the archive is the same whoever makes it.
+set(stage ${OUT}/hinded-${VERSION})
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${stage})
+execute_process(COMMAND git -c core.quotePath=off ls-files --stage WORKING_DIRECTORY ${SOURCES}
+  OUTPUT_VARIABLE tracked COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCHALL "[^\n]+" tracked "${tracked}")
+set(paths)
+foreach(entry IN LISTS tracked)
+  if(NOT entry MATCHES "^([0-7]+) [0-9a-f]+ [0-9]+\t(.+)$")
+    continue()
+  endif()
+  set(mode ${CMAKE_MATCH_1})
+  set(path ${CMAKE_MATCH_2})
+  cmake_path(GET path PARENT_PATH directory)
+  file(MAKE_DIRECTORY ${stage}/${directory})
+  file(COPY_FILE ${SOURCES}/${path} ${stage}/${path})
+  if(mode STREQUAL "100755")
+    file(CHMOD ${stage}/${path} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  else()
+    file(CHMOD ${stage}/${path} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  endif()
+  list(APPEND paths ${path})
+endforeach()
+file(GLOB_RECURSE directories LIST_DIRECTORIES true ${stage}/*)
+foreach(directory IN LISTS directories)
+  if(IS_DIRECTORY ${directory})
+    file(CHMOD ${directory} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  endif()
+endforeach()
+
+execute_process(COMMAND dpkg-parsechangelog -l ${stage}/debian/changelog -S Maintainer
+  OUTPUT_VARIABLE maintainer OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+if(NOT MAINTAINER STREQUAL maintainer)
+  foreach(file control changelog)
+    file(READ ${stage}/debian/${file} text)
+    string(REPLACE "Maintainer: ${maintainer}\n" "Maintainer: ${MAINTAINER}\n" text "${text}")
+    string(REPLACE " -- ${maintainer}  " " -- ${MAINTAINER}  " text "${text}")
+    file(WRITE ${stage}/debian/${file} "${text}")
+  endforeach()
+endif()
+execute_process(COMMAND touch -h -d @$ENV{SOURCE_DATE_EPOCH} ${stage} ${directories} ${paths}
+  WORKING_DIRECTORY ${stage} COMMAND_ERROR_IS_FATAL ANY)
+
+file(WRITE ${OUT}/commit ${commit})
+execute_process(COMMAND dpkg-buildpackage -S --no-sign --changes-option=-DX-Hinded-Commit=${commit}
+  WORKING_DIRECTORY ${stage} COMMAND_ERROR_IS_FATAL ANY)
