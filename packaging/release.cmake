@@ -107,13 +107,14 @@ set(HINDED_REBUILD_OF "" CACHE FILEPATH
 if(HINDED_REBUILD_OF)
   # What makes the release's bytes: the packages that a build without its
   # tests needs, with all they depend on, as apt finds them installed.
-  execute_process(COMMAND perl -MDpkg::Control::Info -MDpkg::Deps -e [[
+  find_program(HINDED_PERL perl REQUIRED)
+  execute_process(COMMAND ${HINDED_PERL} -MDpkg::Control::Info -MDpkg::Deps -e [[
       my $depends = Dpkg::Control::Info->new($ARGV[0])->get_source->{'Build-Depends'};
       deps_iterate(deps_parse($depends, build_dep => 1, reduce_restrictions => 1, build_profiles => ['nocheck']),
                    sub { print $_[0]->{package}, defined $_[0]->{archqual} ? ":$_[0]->{archqual}" : '', "\n"; 1 });]]
           ${debian}/control
     OUTPUT_VARIABLE direct COMMAND_ERROR_IS_FATAL ANY)
-  string(REGEX MATCHALL "[^\n]+" direct "${direct}")
+  string(REGEX MATCHALL "[^\n]+" direct "build-essential\n${direct}")
   execute_process(COMMAND apt-cache depends --recurse --installed --no-recommends --no-suggests --no-conflicts
                           --no-breaks --no-replaces --no-enhances ${direct}
     OUTPUT_VARIABLE closure ERROR_QUIET)
