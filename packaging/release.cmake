@@ -179,6 +179,11 @@ add_test(NAME zip_package
 add_test(NAME notices COMMAND bash ${tests}/notices.sh ${windows}/packaging/hinded.map ${folder}/${zip_name} ${windows})
 add_test(NAME notices_texts COMMAND ${HINDED_PEFILE_PYTHON} ${tests}/notices_texts.py ${folder}/${zip_name})
 
+# The trees that make no release: changes not committed, git unreadable, sources
+# committed after the changelog entry.
+add_test(NAME release_refusals
+  COMMAND bash ${tests}/release_refusals.sh ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/source_package.cmake
+          ${PROJECT_VERSION} ${CMAKE_COMMAND})
 add_test(NAME checksums COMMAND bash ${tests}/checksums.sh ${folder} ${PROJECT_VERSION} ${architectures})
 add_test(NAME rebuild_of
   COMMAND bash ${tests}/rebuild_of.sh ${folder}/${stem}_${architecture}.buildinfo

@@ -22,19 +22,19 @@ if(changed AND NOT UNCOMMITTED)
 endif()
 
 # A version is one set of bytes: the source package that the top changelog
-# entry's commit makes. Where a shipped file changed after that commit, the
-# release needs an entry of its own. An entry not yet committed dates nothing.
+# entry's commit makes. Where a shipped file was committed after it, the
+# release needs an entry of its own; changes not committed are the above's.
 execute_process(COMMAND git status --porcelain -- debian/changelog WORKING_DIRECTORY ${SOURCES}
   OUTPUT_VARIABLE entry_changed COMMAND_ERROR_IS_FATAL ANY)
 if(NOT entry_changed)
   execute_process(COMMAND git log -1 --format=%H -- debian/changelog WORKING_DIRECTORY ${SOURCES}
     OUTPUT_VARIABLE entry_commit OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  execute_process(COMMAND git diff --stat ${entry_commit} -- WORKING_DIRECTORY ${SOURCES}
+  execute_process(COMMAND git diff --stat ${entry_commit} HEAD -- WORKING_DIRECTORY ${SOURCES}
     OUTPUT_VARIABLE since COMMAND_ERROR_IS_FATAL ANY)
   if(since)
     message(FATAL_ERROR "The sources are not those of the commit that wrote the changelog entry of ${VERSION}, "
       "${entry_commit}, and a version is one set of bytes: write a new entry in debian/changelog "
-      "(dch -v NEW-VERSION). Changed since:\n${since}")
+      "(dch -v NEW-VERSION) and commit it last. Changed since:\n${since}")
   endif()
 endif()
 if(changed)
