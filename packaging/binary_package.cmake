@@ -3,6 +3,9 @@
 # source package: unpacked by dpkg-source -x into OUT, then built there by
 # dpkg-buildpackage -b, with -a for another machine than this one. The
 # records name the commit that COMMIT holds, which source_package.cmake wrote.
+# sbuild would unpack and build it too, but in a chroot of its own making; the
+# release is built with what this machine has, which its records name, and
+# its tests read the build tree, so the two steps are run here.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 execute_process(COMMAND dpkg-source -x ${DSC} ${OUT}/source COMMAND_ERROR_IS_FATAL ANY)

@@ -3,7 +3,9 @@
 # tracks (source_package.cmake), and from it, for each machine, the Debian
 # package that dpkg-buildpackage builds, with its records (binary_package.cmake;
 # on amd64 with the zip); then SHA256SUMS of every file, and the tests of the
-# release as a user gets it.
+# release as a user gets it. Debian's tools each make one of these files; no
+# Debian tool makes a release of several machines' packages and a zip in one
+# folder, nor tests them, so this file runs them in order.
 
 set(debian ${PROJECT_SOURCE_DIR}/debian)
 set(tests ${PROJECT_SOURCE_DIR}/tests)
