@@ -112,8 +112,10 @@ all=$(sed -n 's/^Total Tests: //p' "$root/srv/all_tests")
 [[ $verdict =~ ^100%\ tests\ passed,\ 0\ tests\ failed\ out\ of\ ([0-9]+)$ && ${BASH_REMATCH[1]} == "$all" && $all -gt 0 ]] ||
     fail "the test command's verdict: ${verdict:-none}, of the tree's ${all:-no} tests" "$work/session.log"
 echo "the dialogue wrote the report of 8 9 8 10 4; the test command: $verdict"
-# A test may be skipped only where the Quick start says it is.
-named=$(grep -o -E '`[a-z0-9_]+`' <<<"$quick_start" | tr -d '`')
+# A test may be skipped only where the Quick start says so: the tests named in
+# its sentences that say "reported as skipped".
+named=$(tr '\n' ' ' <<<"$quick_start" | sed 's/\. /.\n/g' | grep -F 'reported as skipped' |
+    grep -o -E '`[a-z0-9_]+`' | tr -d '`')
 not_run=$(sed -n '/^The following tests did not run:$/,/^$/p' "$work/session.log" | sed -n -E 's/^[[:space:]]*[0-9]+ - //p')
 while IFS= read -r test; do
     [[ -z $test ]] && continue
