@@ -3,15 +3,19 @@
 # debootstrap makes it, given git and the packages that README.md's Quick start
 # line names, read from README.md itself; there a user made from /etc/skel
 # types the Quick start's commands, the clone included, with grades for the
-# dialogue. The dialogue must run and the test command pass. The newcomer
-# clones the last commit of SOURCE-DIR, as anyone would. The base root is kept
-# as a tarball beside the install tests' roots, so that a run costs the
-# packages and the commands. Arguments: DISTRIBUTION SOURCE-DIR ROOTS-DIR MIRROR.
+# dialogue. The dialogue must run and the test command pass, with every test
+# that the same commit has on this machine, where every tool is installed
+# (newcomer_verdict.sh). The newcomer clones the last commit of SOURCE-DIR, as
+# anyone would. The base root is kept as a tarball beside the install tests'
+# roots, so that a run costs the packages and the commands. Arguments:
+# DISTRIBUTION SOURCE-DIR ROOTS-DIR MIRROR CMAKE CTEST.
 set -u
-distribution=$1 source=$2 roots=$3 mirror=$4
+distribution=$1 source=$2 roots=$3 mirror=$4 cmake=$5 ctest=$6
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/skip.sh
 source "$here/skip.sh"
+# shellcheck source=tests/newcomer_verdict.sh
+source "$here/newcomer_verdict.sh"
 ((EUID == 0)) || skip "a root of $distribution is made and entered as root, and this is $(id -un)"
 PATH=$PATH:/usr/sbin
 for tool in debootstrap unshare chroot; do
@@ -62,10 +66,25 @@ grep -q REPOSITORY "$work/commands" || fail "README.md's Quick start does not cl
     sed 's|REPOSITORY|/srv/hinded.git|; s/$/ || exit/' "$work/commands"
 } >"$root/srv/quick_start.sh"
 echo "$packages" >"$root/srv/packages"
+echo "$quick_start" >"$work/quick_start"
 echo "the commit cloned: $commit"
 echo "installed: what the Quick start names, $packages"
 echo "typed:"
 sed 's/^/  /' "$work/commands"
+
+# The tests that the commit has where every tool is installed, as on this
+# machine: its tree of the test preset, as CI's stage before this one builds
+# it, here of the very commit that the newcomer clones. GoogleTest's cases are
+# listed once their programs are built; until then ctest lists each program
+# as one test, TARGET_NOT_BUILT.
+git clone -q "$root/srv/hinded.git" "$work/full" || exit 1
+(
+    cd "$work/full" && "$cmake" --preset test &&
+        mapfile -t targets < <("$ctest" --preset test -N | sed -n -E 's/^ *Test +#[0-9]+: (.+)_NOT_BUILT$/\1/p') &&
+        { ((${#targets[@]} == 0)) || "$cmake" --build --preset test --target "${targets[@]}"; } &&
+        "$ctest" --preset test -N >"$work/full_tests"
+) >"$work/full.log" 2>&1 || fail "the tree of the test preset, of the commit cloned, on this machine" "$work/full.log"
+echo "the full tree, of the test preset on this machine: $(sed -n 's/^Total Tests: //p' "$work/full_tests") tests"
 
 # The newcomer's session: in the root, with its own /proc (debootstrap made
 # its /dev), in a process namespace whose processes all end with it, and no
@@ -107,22 +126,7 @@ Mustad lambad on 5
 '
 log=$(cat "$work/session.log" && echo .) # the dot keeps the final line end
 [[ $log == *"$report"* ]] || fail "the dialogue did not write the report of 8 9 8 10 4" "$work/session.log"
-verdict=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+$' "$work/session.log" | tail -n 1)
-all=$(sed -n 's/^Total Tests: //p' "$root/srv/all_tests")
-[[ $verdict =~ ^100%\ tests\ passed,\ 0\ tests\ failed\ out\ of\ ([0-9]+)$ && ${BASH_REMATCH[1]} == "$all" && $all -gt 0 ]] ||
-    fail "the test command's verdict: ${verdict:-none}, of the tree's ${all:-no} tests" "$work/session.log"
-echo "the dialogue wrote the report of 8 9 8 10 4; the test command: $verdict"
-# A test may be skipped only where the Quick start says so: the tests named in
-# its sentences that say "reported as skipped".
-named=$(tr '\n' ' ' <<<"$quick_start" | sed 's/\. /.\n/g' | grep -F 'reported as skipped' |
-    grep -o -E '`[a-z0-9_]+`' | tr -d '`')
-not_run=$(sed -n '/^The following tests did not run:$/,/^$/p' "$work/session.log" | sed -n -E 's/^[[:space:]]*[0-9]+ - //p')
-while IFS= read -r test; do
-    [[ -z $test ]] && continue
-    if [[ $test =~ ^([a-z0-9_]+)\ \(Skipped\)$ ]] && grep -q -x -F "${BASH_REMATCH[1]}" <<<"$named"; then
-        echo "skipped, as the Quick start says: ${BASH_REMATCH[1]}"
-    else
-        fail "did not run, and the Quick start does not say so: $test" "$work/session.log"
-    fi
-done <<<"$not_run"
+echo "the dialogue wrote the report of 8 9 8 10 4"
+newcomer_verdict "$work/quick_start" "$work/session.log" "$root/srv/all_tests" "$work/full_tests" ||
+    fail "the test command in a fresh $distribution, against the full tree's tests" "$work/session.log"
 sed -n '/^Why tests were skipped:$/,/^$/p' "$work/session.log"

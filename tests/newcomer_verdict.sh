@@ -1,0 +1,70 @@
+# shellcheck shell=bash
+# newcomer_verdict QUICK-START OUTPUT TREE FULL: the verdict on the test command
+# that a newcomer typed, as README.md's Quick start says, on a machine with
+# none of the optional tools. QUICK-START holds the Quick start; OUTPUT, the
+# newcomer's session, with the test command's report; TREE, `ctest -N` of the
+# newcomer's tree; FULL, `ctest -N` of a tree of the same commit configured
+# where every tool is installed. The newcomer's tree must have the full tree's
+# tests, none left out for a tool that is missing, and the test command must
+# pass with all of them. Only the tests that the Quick start names in a
+# sentence saying "reported as skipped" may be skipped, and each of them must
+# be: a test that passes without its tool does not test what it is for. Prints
+# what it found; returns 1 with a line "FAIL: ..." for each fault.
+# Sourced by newcomer.sh, and by newcomer_verdicts.sh, which gives it cases.
+
+# newcomer_fault MESSAGE: reports a fault of newcomer_verdict's, which goes on, so that
+# all are named.
+newcomer_fault() {
+    echo "FAIL: $1"
+    faults=1
+}
+
+newcomer_verdict() {
+    local quick_start=$1 output=$2 tree=$3 full=$4 faults=0
+    local test named tree_tests full_tests verdict not_run reasons status
+    # ctest -N lists each test as "  Test  #N: NAME", and ends with "Total Tests: N".
+    tree_tests=$(sed -n -E 's/^ *Test +#[0-9]+: //p' "$tree" | LC_ALL=C sort)
+    full_tests=$(sed -n -E 's/^ *Test +#[0-9]+: //p' "$full" | LC_ALL=C sort)
+    [[ -n $full_tests ]] || newcomer_fault "the full tree has no tests"
+    while IFS= read -r test; do
+        [[ -n $test ]] && newcomer_fault "$test is a test of the full tree and not of the newcomer's: left out where its tool is missing, where the Quick start says that tests are reported as skipped"
+    done < <(LC_ALL=C comm -23 <(echo "$full_tests") <(echo "$tree_tests"))
+    while IFS= read -r test; do
+        [[ -n $test ]] && newcomer_fault "$test is a test of the newcomer's tree and not of the full tree"
+    done < <(LC_ALL=C comm -13 <(echo "$full_tests") <(echo "$tree_tests"))
+
+    # ctest's summary: the last one, as the Quick start's own builds may run
+    # ctest before it; then the tests that did not run, "N - NAME (Skipped)",
+    # and, from skip_reasons.cmake, why each was skipped, "  NAME: REASON".
+    verdict=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+$' "$output" | tail -n 1)
+    if [[ ! $verdict =~ ^100%\ tests\ passed,\ 0\ tests\ failed\ out\ of\ ([0-9]+)$ ||
+        ${BASH_REMATCH[1]} != "$(grep -c . <<<"$full_tests")" ]]; then
+        newcomer_fault "the test command's verdict: ${verdict:-none}, of the full tree's $(grep -c . <<<"$full_tests") tests"
+    fi
+    not_run=$(sed -n '/^The following tests did not run:$/,/^$/p' "$output" | sed -n -E 's/^[[:space:]]*[0-9]+ - //p')
+    reasons=$(sed -n '/^Why tests were skipped:$/,/^$/p' "$output")
+    named=$(tr '\n' ' ' <"$quick_start" | sed 's/\. /.\n/g' | grep -F 'reported as skipped' |
+        grep -o -E '`[a-z0-9_]+`' | tr -d '`')
+    while IFS= read -r test; do
+        [[ -z $test ]] && continue
+        if ! grep -q -x -F "$test" <<<"$full_tests"; then
+            newcomer_fault "the Quick start says that $test is reported as skipped, and the full tree has no test $test"
+        elif grep -q -x -F "$test (Skipped)" <<<"$not_run"; then
+            if grep -q -E "^  $test: ." <<<"$reasons"; then
+                echo "skipped, as the Quick start says: $test"
+            else
+                newcomer_fault "$test was skipped, and did not say why, as the Quick start says it does"
+            fi
+        else
+            # The test's line in ctest's progress: "  5/51 Test  #5: NAME ....***Skipped   0.01 sec".
+            status=$(sed -n -E "s/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: $test [ .*]*([^ ].*[^ ]) +[0-9.]+ sec$/\1/p" "$output")
+            newcomer_fault "the Quick start says that $test is reported as skipped without its tool, which this machine lacks; it was not: ${status:-it did not run}"
+        fi
+    done <<<"$named"
+    while IFS= read -r test; do
+        [[ -n $test ]] && ! grep -q -x -F "${test% (*)}" <<<"$named" &&
+            newcomer_fault "did not run, and the Quick start does not say so: $test"
+    done <<<"$not_run"
+    ((faults == 0)) && echo "the test command: $verdict, the full tree's tests"
+    return $faults
+}

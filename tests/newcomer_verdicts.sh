@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# newcomer_verdicts.sh CMAKE CTEST: the newcomer test's verdict on the test
+# command (newcomer_verdict.sh), given cases, each a Quick start's sentence, a
+# full tree and a newcomer's tree. Each tree is a small project of tests that
+# pass, fail or skip, configured by CMAKE, with the suite's own skip.sh and
+# skip_reasons.cmake; CTEST lists it and runs it, so that the verdict reads
+# ctest's own report. A case passes or fails with the line it names.
+set -u
+cmake=$1 ctest=$2
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/newcomer_verdict.sh
+source "$here/newcomer_verdict.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0 cases=0
+# The skips below are the cases', not this test's; and under CI=true, skip.sh
+# would fail them.
+unset HINDED_SKIP_REASON CI
+
+# tree FOLDER TEST:END...: a project in FOLDER whose TEST ends as END says:
+# pass, fail, skip (with skip.sh, which says why), mute (status 77 alone) or
+# disabled (not run, by its property DISABLED).
+tree() {
+    local folder=$1 test command
+    shift
+    mkdir -p "$folder/source"
+    {
+        echo 'cmake_minimum_required(VERSION 3.25)'
+        echo 'project(cases NONE)'
+        echo 'enable_testing()'
+        for test in "$@"; do
+            case ${test##*:} in
+            pass) command='${CMAKE_COMMAND} -E true' ;;
+            fail) command='${CMAKE_COMMAND} -E false' ;;
+            skip) command="bash $here/skip.sh \"its tool is missing\"" ;;
+            mute | disabled) command='bash -c "exit 77"' ;;
+            esac
+            echo "add_test(NAME ${test%:*} COMMAND $command)"
+            echo "set_tests_properties(${test%:*} PROPERTIES SKIP_RETURN_CODE 77)"
+            [[ $test == *:disabled ]] && echo "set_tests_properties(${test%:*} PROPERTIES DISABLED ON)"
+        done
+        echo "include($here/skip_reasons.cmake)"
+    } >"$folder/source/CMakeLists.txt"
+    "$cmake" -G Ninja -S "$folder/source" -B "$folder/build" >"$folder/configure.log" 2>&1 ||
+        { cat "$folder/configure.log"; exit 1; }
+    "$ctest" --test-dir "$folder/build" -N >"$folder/listing"
+}
+
+# verdict NAME EXPECTED SENTENCE FULL NEWCOMER [CTEST-ARGS...]: newcomer_verdict
+# on the full tree of the tests FULL, all passing, and the newcomer's tree of
+# NEWCOMER's TEST:END, run as the test command runs it (with CTEST-ARGS), after
+# the dialogue's session; SENTENCE is the Quick start. EXPECTED is "pass", or
+# the line that it fails with.
+verdict() {
+    local name=$1 expected=$2 case=$work/$((++cases)) test tests=()
+    mkdir "$case" && echo "$3" >"$case/quick_start"
+    for test in $4; do
+        tests+=("$test:pass")
+    done
+    tree "$case/full" "${tests[@]}"
+    # shellcheck disable=SC2086 # one TEST:END a word
+    tree "$case/newcomer" $5
+    {
+        echo 'Mustad lambad on 5  '
+        "$ctest" --test-dir "$case/newcomer/build" --output-on-failure -j 4 "${@:6}"
+    } >"$case/output" 2>&1
+    newcomer_verdict "$case/quick_start" "$case/output" "$case/newcomer/listing" "$case/full/listing" >"$case/out"
+    local status=$?
+    if [[ $expected == pass ]] && ((status == 0)) && ! grep -q FAIL "$case/out"; then
+        echo "ok: $name (pass)"
+    elif [[ $expected != pass ]] && ((status != 0)) && grep -q -x -F "$expected" "$case/out"; then
+        echo "ok: $name (fails, as it should)"
+    else
+        echo "FAIL: $name: status $status, and it should be $expected; its output, then the test command's:"
+        sed 's/^/    /' "$case/out" "$case/output"
+        failed=1
+    fi
+}
+
+quick='You need cmake. The test `transcripts` runs the dialogue.
+Without mandoc or time, the tests `huge_input` and `man_page`
+are reported as skipped, and say why. The rest pass.'
+full='Values/Format.Six/0 transcripts huge_input man_page'
+verdict 'the tests that the Quick start names, skipped' pass \
+    "$quick" "$full" 'Values/Format.Six/0:pass transcripts:pass huge_input:skip man_page:skip'
+verdict 'a test that the Quick start names passes without its tool' \
+    'FAIL: the Quick start says that man_page is reported as skipped without its tool, which this machine lacks; it was not: Passed' \
+    "$quick" "$full" 'Values/Format.Six/0:pass transcripts:pass huge_input:skip man_page:pass'
+verdict 'a test that the Quick start names fails' \
+    'FAIL: the Quick start says that man_page is reported as skipped without its tool, which this machine lacks; it was not: Failed' \
+    "$quick" "$full" 'Values/Format.Six/0:pass transcripts:pass huge_input:skip man_page:fail'
+verdict 'a test that the Quick start names is skipped, and does not say why' \
+    'FAIL: man_page was skipped, and did not say why, as the Quick start says it does' \
+    "$quick" "$full" 'Values/Format.Six/0:pass transcripts:pass huge_input:skip man_page:mute'
+verdict 'a test that the Quick start names is left out of the tree' \
+    "FAIL: man_page is a test of the full tree and not of the newcomer's: left out where its tool is missing, where the Quick start says that tests are reported as skipped" \
+    "$quick" "$full" 'Values/Format.Six/0:pass transcripts:pass huge_input:skip'
+verdict 'another test is left out of the tree' \
+    "FAIL: Values/Format.Six/0 is a test of the full tree and not of the newcomer's: left out where its tool is missing, where the Quick start says that tests are reported as skipped" \
+    "$quick" "$full" 'transcripts:pass huge_input:skip man_page:skip'
+verdict 'a test that the Quick start names is disabled' \
+    'FAIL: the Quick start says that man_page is reported as skipped without its tool, which this machine lacks; it was not: Not Run (Disabled)' \
+    "$quick" "$full" 'Values/Format.Six/0:pass transcripts:pass huge_input:skip man_page:disabled'
+verdict 'a test of the tree that the full tree has not' \
+    "FAIL: readme_example is a test of the newcomer's tree and not of the full tree" \
+    "$quick" "$full" 'Values/Format.Six/0:pass transcripts:pass huge_input:skip man_page:skip readme_example:pass'
+verdict 'the Quick start names a test that is not there' \
+    'FAIL: the Quick start says that man_pages is reported as skipped, and the full tree has no test man_pages' \
+    "${quick/man_page/man_pages}" "$full" 'Values/Format.Six/0:pass transcripts:pass huge_input:skip man_page:skip'
+verdict 'a test skipped that a sentence names without saying it is skipped' \
+    'FAIL: did not run, and the Quick start does not say so: transcripts (Skipped)' \
+    "$quick" "$full" 'Values/Format.Six/0:pass transcripts:skip huge_input:skip man_page:skip'
+verdict 'a test fails' \
+    "FAIL: the test command's verdict: 75% tests passed, 1 tests failed out of 4, of the full tree's 4 tests" \
+    "$quick" "$full" 'Values/Format.Six/0:pass transcripts:fail huge_input:skip man_page:skip'
+verdict 'the test command runs some of the tests' \
+    "FAIL: the test command's verdict: 100% tests passed, 0 tests failed out of 3, of the full tree's 4 tests" \
+    "$quick" "$full" 'Values/Format.Six/0:pass transcripts:pass huge_input:skip man_page:skip' -E transcripts
+verdict 'no sentence says a test is reported as skipped' \
+    'FAIL: did not run, and the Quick start does not say so: huge_input (Skipped)' \
+    "${quick//reported as skipped/run}" "$full" 'Values/Format.Six/0:pass transcripts:pass huge_input:skip man_page:skip'
+
+((failed == 0)) && echo "the newcomer test's verdict holds the test command to what the Quick start says"
+exit $failed
