@@ -12,22 +12,27 @@
 # what it found; returns 1 with a line "FAIL: ..." for each fault.
 # Sourced by newcomer.sh, and by newcomer_verdicts.sh, which gives it cases.
 
-# newcomer_fault MESSAGE: reports a fault of newcomer_verdict's, which goes on, so that
-# all are named.
+# newcomer_fault MESSAGE: reports a fault of newcomer_verdict's, which goes on,
+# so that all are named.
 newcomer_fault() {
     echo "FAIL: $1"
     faults=1
 }
 
+# newcomer_listed LISTING: the names of the tests that `ctest -N` listed, each
+# as "  Test  #N: NAME", or "NAME (Disabled)", sorted.
+newcomer_listed() {
+    sed -n -E '/^ *Test +#[0-9]+: /{s///; s/ \(Disabled\)$//; p}' "$1" | LC_ALL=C sort
+}
+
 newcomer_verdict() {
     local quick_start=$1 output=$2 tree=$3 full=$4 faults=0
     local test named tree_tests full_tests verdict not_run reasons status
-    # ctest -N lists each test as "  Test  #N: NAME", and ends with "Total Tests: N".
-    tree_tests=$(sed -n -E 's/^ *Test +#[0-9]+: //p' "$tree" | LC_ALL=C sort)
-    full_tests=$(sed -n -E 's/^ *Test +#[0-9]+: //p' "$full" | LC_ALL=C sort)
+    tree_tests=$(newcomer_listed "$tree")
+    full_tests=$(newcomer_listed "$full")
     [[ -n $full_tests ]] || newcomer_fault "the full tree has no tests"
     while IFS= read -r test; do
-        [[ -n $test ]] && newcomer_fault "$test is a test of the full tree and not of the newcomer's: left out where its tool is missing, where the Quick start says that tests are reported as skipped"
+        [[ -n $test ]] && newcomer_fault "$test is a test of the full tree and not of the newcomer's, where a test whose tool is missing must be there, reported as skipped"
     done < <(LC_ALL=C comm -23 <(echo "$full_tests") <(echo "$tree_tests"))
     while IFS= read -r test; do
         [[ -n $test ]] && newcomer_fault "$test is a test of the newcomer's tree and not of the full tree"
@@ -49,6 +54,8 @@ newcomer_verdict() {
         [[ -z $test ]] && continue
         if ! grep -q -x -F "$test" <<<"$full_tests"; then
             newcomer_fault "the Quick start says that $test is reported as skipped, and the full tree has no test $test"
+        elif ! grep -q -x -F "$test" <<<"$tree_tests"; then
+            continue # named above, as left out
         elif grep -q -x -F "$test (Skipped)" <<<"$not_run"; then
             if grep -q -E "^  $test: ." <<<"$reasons"; then
                 echo "skipped, as the Quick start says: $test"

@@ -93,10 +93,10 @@ verdict 'a test that the Quick start names is skipped, and does not say why' \
     'FAIL: man_page was skipped, and did not say why, as the Quick start says it does' \
     "$quick" "$full" 'Values/Format.Six/0:pass transcripts:pass huge_input:skip man_page:mute'
 verdict 'a test that the Quick start names is left out of the tree' \
-    "FAIL: man_page is a test of the full tree and not of the newcomer's: left out where its tool is missing, where the Quick start says that tests are reported as skipped" \
+    "FAIL: man_page is a test of the full tree and not of the newcomer's, where a test whose tool is missing must be there, reported as skipped" \
     "$quick" "$full" 'Values/Format.Six/0:pass transcripts:pass huge_input:skip'
 verdict 'another test is left out of the tree' \
-    "FAIL: Values/Format.Six/0 is a test of the full tree and not of the newcomer's: left out where its tool is missing, where the Quick start says that tests are reported as skipped" \
+    "FAIL: Values/Format.Six/0 is a test of the full tree and not of the newcomer's, where a test whose tool is missing must be there, reported as skipped" \
     "$quick" "$full" 'transcripts:pass huge_input:skip man_page:skip'
 verdict 'a test that the Quick start names is disabled' \
     'FAIL: the Quick start says that man_page is reported as skipped without its tool, which this machine lacks; it was not: Not Run (Disabled)' \
