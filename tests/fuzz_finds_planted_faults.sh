@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# fuzz_finds_planted_faults.sh SOURCE-DIR WORK-DIR FUZZER PROCESSES SEEDS CMAKE CMAKE-ARGS... -- OPTIONS...
+# The fuzz test's check is strong enough to see a fault in any of the
+# program's parts. For each fault below, the project is copied from
+# SOURCE-DIR into WORK-DIR with the one change made in the copy of the part's
+# real source file (a change whose text the source no longer holds, exactly
+# once, fails), configured with CMAKE and CMAKE-ARGS (the build tree's own
+# compiler and settings), and its fuzz target built as the project builds it.
+# That fuzzer, run as the fuzz test runs one, with its OPTIONS (its time among
+# them) and its SEEDS, must end on a report that differs from the one that
+# the grades give, not on a sanitizer's finding or a timeout; and the input
+# that it found must pass FUZZER, the fuzz target built from the real
+# sources, so that the fault, and nothing else of the copy, is what was
+# found. PROCESSES faults are tried side by side, as the fuzz test runs that
+# many fuzzers. The faults in the number format would pass unseen if the
+# check's reference wrote its reals with the program's own format; those in
+# the deviations and the black sheep, if it stopped after the mean; the last
+# line's end, if it compared only a prefix.
+set -u
+source=$1 work=$2 fuzzer=$3 processes=$4 seeds=$5 cmake=$6
+shift 6
+configure=()
+while (($# > 0)) && [[ $1 != -- ]]; do
+    configure+=("$1")
+    shift
+done
+options=("${@:2}")
+failed=0
+
+# fault NAME FILE FROM TO: the fault NAME is FILE's text FROM written as TO.
+names=()
+declare -A files froms tos
+fault() {
+    names+=("$1")
+    files[$1]=$2 froms[$1]=$3 tos[$1]=$4
+}
+fault mean_in_5_digits dialoog.cpp \
+    '    out << "Keskmine = " << keskmine << std::endl;' \
+    $'    out.precision(5);\n    out << "Keskmine = " << keskmine << std::endl;\n    out.precision(6);'
+fault deviation_sign_reversed dialoog.cpp \
+    'static_cast<double>(hinded[j - 1]) - keskmine' \
+    'keskmine - static_cast<double>(hinded[j - 1])'
+fault deviation_in_float dialoog.cpp \
+    'static_cast<float>(static_cast<double>(hinded[j - 1]) - keskmine)' \
+    'static_cast<float>(hinded[j - 1]) - keskmine'
+fault black_sheep_one_space dialoog.cpp \
+    'out << j << "  ";' \
+    'out << j << " ";'
+fault black_sheep_when_all_equal dialoog.cpp \
+    'if (max_erinevus > 0)' \
+    'if (max_erinevus >= 0)'
+fault last_line_unended dialoog.cpp \
+    $'\n        out << std::endl;' \
+    ''
+fault grade_reset_before_each_read dialoog.cpp \
+    $'\n        in >> hinne;' \
+    $'\n        hinne = 0;\n        in >> hinne;'
+fault ctrl_z_ends_one_read text_mode_input.cpp \
+    $'            n = z - buffer_;\n            ended_ = true;' \
+    '            n = z - buffer_;'
+fault exponent_digits_from_2 number_format.cpp \
+    "setting[0] <= '2'" \
+    "setting[0] < '2'"
+fault exponent_sign_counted number_format.cpp \
+    's.size() - (e + 2)' \
+    's.size() - (e + 1)'
+fault exponent_zeros_before_sign number_format.cpp \
+    's.insert(e + 2, ' \
+    's.insert(e + 1, '
+
+# plant NAME COPY: makes the fault NAME in the project copied to COPY.
+plant() {
+    local file=$2/${files[$1]} from=${froms[$1]} text rest
+    text=$(cat "$file" && echo .) || return 1 # the dot keeps the file's last line ends
+    text=${text%.}
+    rest=${text#*"$from"}
+    if [[ $rest == "$text" ]]; then
+        echo "FAIL: $1: ${files[$1]} no longer has the text to change:"
+        printf '%s\n' "$from" | sed 's/^/    /'
+        return 1
+    fi
+    if [[ $rest == *"$from"* ]]; then
+        echo "FAIL: $1: ${files[$1]} has the text to change more than once:"
+        printf '%s\n' "$from" | sed 's/^/    /'
+        return 1
+    fi
+    printf '%s' "${text%%"$from"*}${tos[$1]}$rest" >"$file"
+}
+
+# try NAME: the fault NAME planted, built and fuzzed in $work/NAME; its verdict
+# goes to the file verdict there, the lines to show to the file log.
+try() {
+    local name=$1 dir=$work/$1 status crash
+    rm -rf "$dir"
+    mkdir -p "$dir/source" "$dir/corpus"
+    exec >"$dir/log" 2>&1
+    # The project as it is, but for its build trees and version control.
+    tar -C "$source" --exclude-vcs --exclude-tag-all=CMakeCache.txt -cf - . | tar -C "$dir/source" -xf - &&
+        plant "$name" "$dir/source" || { echo failed >"$dir/verdict"; return; }
+    if ! "$cmake" -S "$dir/source" -B "$dir/build" "${configure[@]}" >"$dir/build.log" 2>&1 ||
+        ! "$cmake" --build "$dir/build" --target fuzz_dialogue >>"$dir/build.log" 2>&1; then
+        echo "FAIL: $name: the fuzz target with the fault does not build:"
+        sed 's/^/    /' "$dir/build.log"
+        echo failed >"$dir/verdict"
+        return
+    fi
+    local planted
+    planted=$(find "$dir/build" -type f -name fuzz_dialogue -perm -u+x)
+    local start=$EPOCHREALTIME
+    (cd "$dir" && "$planted" "${options[@]}" -artifact_prefix="$dir/" corpus "$seeds" >fuzz.log 2>&1)
+    status=$?
+    local took
+    took=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')
+    crash=$(find "$dir" -maxdepth 1 -name 'crash-*' | head -n 1)
+    if ((status == 0)); then
+        echo "FAIL: $name: not found, in $took s; the fuzzer's last lines:"
+        tail -n 5 "$dir/fuzz.log" | sed 's/^/    /'
+    elif [[ -z $crash ]] || ! grep -q '^but the grades give:$' "$dir/fuzz.log"; then
+        echo "FAIL: $name: the fuzzer ended with $status, but not on a report that the grades do not give:"
+        tail -n 30 "$dir/fuzz.log" | sed 's/^/    /'
+    elif ! "$fuzzer" "$crash" >"$dir/real.log" 2>&1; then
+        echo "FAIL: $name: the input found fails the fuzz target of the real sources too:"
+        sed 's/^/    /' "$dir/real.log"
+    else
+        echo "$name: found after $(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/fuzz.log") inputs, in $took s"
+        echo found >"$dir/verdict"
+        return
+    fi
+    echo failed >"$dir/verdict"
+}
+
+running=0
+for name in "${names[@]}"; do
+    if ((running >= processes)); then
+        wait -n
+        running=$((running - 1))
+    fi
+    try "$name" &
+    running=$((running + 1))
+done
+wait
+for name in "${names[@]}"; do
+    cat "$work/$name/log"
+    [[ $(cat "$work/$name/verdict" 2>/dev/null) == found ]] || failed=1
+done
+exit $failed
