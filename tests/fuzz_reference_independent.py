@@ -31,6 +31,9 @@ def within(path, folder):
     return os.path.commonpath([path, folder]) == folder
 
 
+if not os.path.isfile(commands):
+    print(f"FAIL: no {commands}: configure with CMAKE_EXPORT_COMPILE_COMMANDS=ON, as every preset does")
+    sys.exit(1)
 entries = [entry for entry in json.load(open(commands))
            if os.path.realpath(os.path.join(entry["directory"], entry["file"])) == os.path.join(tests, "dialogue_reference.cpp")]
 if len(entries) != 1:
