@@ -1,39 +1,199 @@
 #!/usr/bin/env python3
 """The Debian package's program is compiled and linked with every flag that
-dpkg-buildflags gives for its machine, with all hardening on, as Debian's
-packages are: each compile command of hinded and its parts, as the build
-tree's Ninja gives them, holds every one of CPPFLAGS and CXXFLAGS, and its
-link command every one of LDFLAGS. dpkg-buildflags runs in the sources, as in a package's
+dpkg-buildflags gives for its machine, with the hardening that debian/rules
+asks for (its DEB_BUILD_MAINT_OPTIONS, as make reads it), and nothing after
+them undoes one: for each compile command of hinded and its parts, as the
+build tree's Ninja gives them, the compiler itself answers, run with the very
+command's arguments, its outputs left out:
+
+- with -E -dM on the command's own source, the macros that the flags define
+  are defined, as the source ends: _FORTIFY_SOURCE at dpkg's level with
+  __OPTIMIZE__, which fortification needs; __SSP_STRONG__; __PIE__ and
+  __pie__ where dpkg's PIE is the compiler's default; __CET__ at the level of
+  -fcf-protection; and each macro of a -D;
+- of the -f flags that define none, -Q --help=common says [enabled]
+  (-fstack-clash-protection);
+- each -W and -Werror= flag is reported on a small source that makes its
+  diagnostic (-fsyntax-only), as an error for -Werror=. -Q --help=warnings
+  cannot answer for them: it does not say which warnings are errors, nor
+  whether -Wformat is on (it says "-Wformat=1" after -Wno-format too).
+
+Flags with no effect to ask about (-g, -ffile-prefix-map), and a warning
+with no source here that makes it, must be in the command. The link command
+must hold every one of LDFLAGS; what they make of the program (RELRO,
+immediate binding, PIE) hardening-check reads in the package's program
+(deb_package.sh). dpkg-buildflags runs in the sources, as in a package's
 build. Usage: build_flags.py BUILD-TREE MACHINE SOURCE-DIR"""
 
 import os
+import re
 import shlex
 import subprocess
 import sys
 
 tree, machine, source = sys.argv[1:]
-environment = dict(os.environ, DEB_HOST_ARCH=machine, DEB_BUILD_MAINT_OPTIONS="hardening=+all")
+environment = dict(os.environ, DEB_HOST_ARCH=machine)
 environment.pop("CC", None)
 environment.pop("CXX", None)
+rules = subprocess.run(["make", "-s", "--no-print-directory", "-f", "debian/rules", "--eval",
+                        ".hinded-maint-options: ; @echo '$(DEB_BUILD_MAINT_OPTIONS)'", ".hinded-maint-options"],
+                       cwd=source, env=environment, capture_output=True, text=True, check=True)
+environment["DEB_BUILD_MAINT_OPTIONS"] = rules.stdout.strip()
+
+
+def dpkg_buildflags(*arguments):
+    answer = subprocess.run(["dpkg-buildflags", *arguments], cwd=source, env=environment,
+                            capture_output=True, text=True, check=True)
+    return answer.stdout
 
 
 def flags(kind):
-    answer = subprocess.run(["dpkg-buildflags", "--get", kind], cwd=source, env=environment,
-                            capture_output=True, text=True, check=True)
-    return shlex.split(answer.stdout)
+    return shlex.split(dpkg_buildflags("--get", kind))
 
 
-failed = 0
+# The macros that each flag defines, with their values, as GCC defines them.
+MACROS = {
+    "-fstack-protector": {"__SSP__": "1"},
+    "-fstack-protector-all": {"__SSP_ALL__": "2"},
+    "-fstack-protector-strong": {"__SSP_STRONG__": "3"},
+    "-fstack-protector-explicit": {"__SSP_EXPLICIT__": "4"},
+    "-fcf-protection": {"__CET__": "3"},
+    "-fcf-protection=full": {"__CET__": "3"},
+    "-fcf-protection=branch": {"__CET__": "1"},
+    "-fcf-protection=return": {"__CET__": "2"},
+    "-mbranch-protection=standard": {"__ARM_FEATURE_BTI_DEFAULT": "1", "__ARM_FEATURE_PAC_DEFAULT": "1"},
+    "-fPIE": {"__PIE__": "2", "__pie__": "2"},
+    "-fpie": {"__PIE__": "1", "__pie__": "1"},
+}
+# A source that makes each warning, named as GCC names it in its diagnostics.
+PROBES = {
+    "format": 'void format(const char *text) { printf("%d", text); }',
+    "format-security": "void format_security(const char *text) { printf(text); }",
+    "date-time": "const char *date_time = __DATE__;",
+}
+PROBE_HEADER = 'extern "C" int printf(const char *, ...) __attribute__((format(printf, 1, 2)));\n'
 
 
-def holds(what, command, wanted):
-    global failed
-    missing = [flag for flag in wanted if flag not in command]
-    if missing:
-        failed = 1
-        print(f"FAIL: {what} lacks {' '.join(missing)}")
-    else:
-        print(f"{what}: all of {' '.join(wanted)}")
+def macros_of(flag):
+    """The macros that FLAG must leave defined, or None where it defines none."""
+    if flag in MACROS:
+        return MACROS[flag]
+    if flag.startswith("-D"):
+        name, _, value = flag[2:].partition("=")
+        return {name: value or "1"}
+    if re.fullmatch(r"-O([1-3sgz]|fast)?", flag):
+        return {"__OPTIMIZE__": "1"}
+    return None
+
+
+def warning_of(flag):
+    """The name of the diagnostic that FLAG asks for, and whether as an error."""
+    match = re.fullmatch(r"-W(error=)?([a-z][a-z0-9-]*)", flag)
+    if match and match[2] in PROBES:
+        return match[2], bool(match[1])
+    return None
+
+
+def hardening_features():
+    """dpkg's hardening features, each to whether it is enabled and built into the compiler."""
+    features = {}
+    for paragraph in dpkg_buildflags("--query-features", "hardening").split("\n\n"):
+        fields = dict(line.split(": ", 1) for line in paragraph.splitlines() if ": " in line)
+        if "Feature" in fields:
+            features[fields["Feature"]] = (fields.get("Enabled") == "yes", fields.get("Builtin") == "yes")
+    return features
+
+
+def without_outputs(command):
+    """The command's compiler and arguments without its object, its dependency file and -c."""
+    kept = []
+    words = iter(command)
+    for word in words:
+        if word in ("-o", "-MF", "-MT", "-MQ"):
+            next(words)
+        elif word not in ("-c", "-MD", "-MMD"):
+            kept.append(word)
+    return kept
+
+
+def compiler(arguments, stdin=None):
+    return subprocess.run(arguments, cwd=tree, input=stdin, capture_output=True, text=True)
+
+
+def defined(arguments):
+    answer = compiler(arguments + ["-E", "-dM"])
+    if answer.returncode:
+        return None, answer.stderr
+    found = {}
+    for line in answer.stdout.splitlines():
+        parts = line.split(" ", 2)
+        found[parts[1]] = parts[2] if len(parts) > 2 else ""
+    return found, ""
+
+
+def enabled_options(arguments):
+    answer = compiler(arguments + ["-Q", "--help=common"])
+    options = {}
+    for line in answer.stdout.splitlines():
+        parts = line.split()
+        if len(parts) == 2 and parts[1] in ("[enabled]", "[disabled]"):
+            options[parts[0]] = parts[1] == "[enabled]"
+    return options
+
+
+def diagnostics(arguments):
+    probe = PROBE_HEADER + "\n".join(PROBES.values()) + "\n"
+    answer = compiler(arguments + ["-fsyntax-only", "-x", "c++", "-"], stdin=probe)
+    return set(name.rstrip("=") for name in re.findall(r"\[-W([^]]+)\]", answer.stderr))
+
+
+def check_compile(command, wanted, pie):
+    """What the compiler answers for each flag of WANTED in COMMAND, and each flag it undoes, with why."""
+    source_file = command[command.index("-c") + 1]
+    arguments = without_outputs(command)
+    arguments_only = [word for word in arguments if word != source_file]
+    macros, error = defined(arguments)
+    if macros is None:
+        return [], [f"the compiler refused it with -E -dM: {error.strip()}"]
+    options = enabled_options(arguments_only)
+    diagnosed = diagnostics(arguments_only)
+    asked, undone = [], []
+    expected = [(flag, macros_of(flag)) for flag in wanted]
+    if pie:
+        expected.append(("PIE (the compiler's default)", MACROS["-fPIE"]))
+    for flag, names in expected:
+        if names is None:
+            continue
+        if flag.startswith("-D_FORTIFY_SOURCE="):
+            names = dict(names, __OPTIMIZE__="1")
+        for name, value in names.items():
+            if name not in macros:
+                undone.append(f"{flag} undone: the compiler has no {name}")
+            elif macros[name] != value:
+                undone.append(f"{flag} undone: the compiler has {name} {macros[name]}, not {value}")
+            else:
+                asked.append(f"{name}={value}")
+    for flag in wanted:
+        warning = warning_of(flag)
+        if macros_of(flag) is not None:
+            continue
+        if warning:
+            name, error = warning
+            if f"error={name}" in diagnosed or (not error and name in diagnosed):
+                asked.append(f"{flag} diagnosed")
+            else:
+                undone.append(f"{flag} undone: the compiler does not report -W{'error=' if error else ''}{name}"
+                              " in a source that makes it")
+        elif flag in options:
+            if options[flag]:
+                asked.append(f"{flag} [enabled]")
+            else:
+                undone.append(f"{flag} undone: the compiler says [disabled] (-Q --help=common)")
+        elif flag in command:
+            asked.append(f"{flag} given")
+        else:
+            undone.append(f"{flag} is not in the command")
+    return list(dict.fromkeys(asked)), undone
 
 
 # Ninja gives the commands that make a target when asked: the compiles of
@@ -41,11 +201,26 @@ def holds(what, command, wanted):
 answer = subprocess.run(["ninja", "-C", tree, "-t", "commands", "hinded"], capture_output=True, text=True, check=True)
 commands = [shlex.split(line) for line in answer.stdout.splitlines()]
 compiles = [command for command in commands if "-c" in command]
+failed = 0
 if not compiles:
     print(f"FAIL: no compile command in {tree}")
     failed = 1
+features = hardening_features()
+pie_enabled, pie_builtin = features.get("pie", (False, False))
 compile_flags = flags("CPPFLAGS") + flags("CXXFLAGS")
 for command in compiles:
-    holds(f"compiling {os.path.relpath(command[command.index('-c') + 1], source)}", command, compile_flags)
-holds("linking hinded", commands[-1], flags("LDFLAGS"))
+    what = f"compiling {os.path.relpath(command[command.index('-c') + 1], source)}"
+    asked, undone = check_compile(command, compile_flags, pie_enabled and pie_builtin)
+    for why in undone:
+        print(f"FAIL: {what}: {why}")
+        failed = 1
+    if not undone:
+        print(f"{what}: {' '.join(asked)}")
+link_flags = flags("LDFLAGS")
+missing = [flag for flag in link_flags if flag not in commands[-1]]
+if missing:
+    failed = 1
+    print(f"FAIL: linking hinded lacks {' '.join(missing)}")
+else:
+    print(f"linking hinded: all of {' '.join(link_flags)}")
 sys.exit(failed)
