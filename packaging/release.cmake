@@ -134,7 +134,8 @@ set(folder ${HINDED_RELEASE_DIR})
 
 # Each machine's package as a user gets it, on its own machine or under
 # qemu-user; its records as Debian's tools read them; and Debian's flags in
-# every compile and link of its build.
+# every compile and link of its build, as its compiler answers for them, with
+# builds that undo one, which that check must catch.
 find_program(HINDED_WINE wine)
 foreach(machine IN LISTS architectures)
   set(triplet ${triplet_${machine}})
@@ -161,6 +162,7 @@ foreach(machine IN LISTS architectures)
   add_test(NAME records_${machine}
     COMMAND bash ${tests}/records.sh ${deb} ${compiler_package} ${PROJECT_SOURCE_DIR} ${zip})
   add_test(NAME build_flags_${machine} COMMAND python3 ${tests}/build_flags.py ${tree}/obj-${triplet} ${machine} ${tree})
+  add_test(NAME build_flags_faults_${machine} COMMAND python3 ${tests}/build_flags_faults.py ${machine} ${PROJECT_SOURCE_DIR})
 endforeach()
 
 # The source package: lintian finds nothing in it, and unpacked and built
