@@ -94,14 +94,13 @@ def warning_of(flag):
     return None
 
 
-def hardening_features():
-    """dpkg's hardening features, each to whether it is enabled and built into the compiler."""
-    features = {}
+def pie_is_default():
+    """Whether dpkg's PIE is on and the compiler's default, which no flag of dpkg's asks for."""
     for paragraph in dpkg_buildflags("--query-features", "hardening").split("\n\n"):
         fields = dict(line.split(": ", 1) for line in paragraph.splitlines() if ": " in line)
-        if "Feature" in fields:
-            features[fields["Feature"]] = (fields.get("Enabled") == "yes", fields.get("Builtin") == "yes")
-    return features
+        if fields.get("Feature") == "pie":
+            return fields.get("Enabled") == "yes" and fields.get("Builtin") == "yes"
+    return False
 
 
 def without_outputs(command):
@@ -174,9 +173,9 @@ def check_compile(command, wanted, pie):
             else:
                 asked.append(f"{name}={value}")
     for flag in wanted:
-        warning = warning_of(flag)
         if macros_of(flag) is not None:
             continue
+        warning = warning_of(flag)
         if warning:
             name, error = warning
             if f"error={name}" in diagnosed or (not error and name in diagnosed):
@@ -205,12 +204,11 @@ failed = 0
 if not compiles:
     print(f"FAIL: no compile command in {tree}")
     failed = 1
-features = hardening_features()
-pie_enabled, pie_builtin = features.get("pie", (False, False))
+pie = pie_is_default()
 compile_flags = flags("CPPFLAGS") + flags("CXXFLAGS")
 for command in compiles:
     what = f"compiling {os.path.relpath(command[command.index('-c') + 1], source)}"
-    asked, undone = check_compile(command, compile_flags, pie_enabled and pie_builtin)
+    asked, undone = check_compile(command, compile_flags, pie)
     for why in undone:
         print(f"FAIL: {what}: {why}")
         failed = 1
