@@ -5,9 +5,10 @@ link, with MACHINE's compiler, Debian's flags as dpkg-buildflags gives them
 and the fault after them, as a target's options or debian/rules'
 DEB_CXXFLAGS_MAINT_APPEND would put it. build_flags.py must fail there,
 naming the source and the flag undone; without a fault it must pass.
--fstack-clash-protection, and -fcf-protection on x86, are added through
-dpkg-buildflags' own DEB_CXXFLAGS_MAINT_APPEND where its release does not
-give them yet, so that their undoing is asked about too.
+-fstack-clash-protection, -fcf-protection on x86 and
+-mbranch-protection=standard on arm64, which Debian 12's dpkg-buildflags
+does not give, are added through its own DEB_CXXFLAGS_MAINT_APPEND, so that
+their undoing is asked about too.
 Usage: build_flags_faults.py MACHINE SOURCE-DIR"""
 
 import concurrent.futures
@@ -22,6 +23,7 @@ machine, source = sys.argv[1:]
 here = os.path.dirname(os.path.abspath(__file__))
 x86 = machine in ("amd64", "i386")
 appended = ["-fstack-clash-protection"] + (["-fcf-protection"] if x86 else [])
+appended += ["-mbranch-protection=standard"] if machine == "arm64" else []
 environment = dict(os.environ, DEB_HOST_ARCH=machine, DEB_CXXFLAGS_MAINT_APPEND=" ".join(appended))
 environment.pop("CC", None)
 environment.pop("CXX", None)
@@ -57,6 +59,8 @@ FAULTS = [
     ("-fno-stack-clash-protection", None, "-fstack-clash-protection"),
     ("-fcf-protection=none", ("amd64", "i386"), "-fcf-protection"),
     ("-fcf-protection=branch", ("amd64", "i386"), "-fcf-protection"),
+    ("-mbranch-protection=none", ("arm64",), "-mbranch-protection=standard"),
+    ("-mbranch-protection=pac-ret", ("arm64",), "-mbranch-protection=standard"),
     ("-Wno-format-security", None, "-Werror=format-security"),
     ("-Wno-error=format-security", None, "-Werror=format-security"),
     ("-Wno-date-time", None, "-Wdate-time"),
