@@ -168,6 +168,14 @@ endforeach()
 # The source package: lintian finds nothing in it, and unpacked and built
 # elsewhere, by Debian's tools alone, it gives the amd64 package and the zip.
 add_test(NAME source_lintian COMMAND lintian --fail-on error,warning ${folder}/${stem}_source.changes)
+# Its .tar.xz holds the named commit's files, at the release's time as the
+# packages' files are, and its copyright names the licence that licensecheck
+# finds. The test takes that time from the changelog, unless the packager set another.
+set(packager_time)
+if(NOT HINDED_EPOCH STREQUAL Timestamp)
+  set(packager_time ${HINDED_EPOCH})
+endif()
+add_test(NAME source_package COMMAND bash ${tests}/source_package.sh ${folder} ${stem} ${PROJECT_SOURCE_DIR} ${packager_time})
 add_test(NAME rebuild_from_source COMMAND bash ${tests}/rebuild_from_source.sh ${folder} ${stem} ${architecture})
 set_tests_properties(rebuild_from_source PROPERTIES TIMEOUT 1800)
 

@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# The release's source package is the commit that its records name: its
+# .tar.xz holds exactly the files that git has at that commit (or, for
+# COMMIT+changes, in SOURCE-DIR's index), with git's modes, all but those that
+# dpkg-source leaves out of every source package by default (.gitignore); every member of it,
+# and every file of each .deb, is at the release's time, the top changelog
+# entry's (or TIME, the packager's, where given), not the checkout's own times;
+# and each Files paragraph of its debian/copyright names the licence that
+# licensecheck finds in the files that it covers.
+# Arguments: FOLDER STEM SOURCE-DIR [TIME], STEM hinded_VERSION.
+folder=$1 stem=$2 source=$3 time=${4-}
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/common.sh
+source "$here/common.sh"
+tarball=$folder/$stem.tar.xz
+
+# The .tar.xz's members, as Python's tarfile reads them: "MODE PATH" for each
+# file, the top folder left out, into $work/members, and "TIME NAME" for each
+# member into $work/times.
+members() {
+    python3 -c '
+import sys, tarfile
+with tarfile.open(sys.argv[1]) as archive:
+    for member in archive:
+        name = member.name.split("/", 1)[1] if "/" in member.name else ""
+        if member.isfile():
+            print("%s %s" % ("100755" if member.mode & 0o111 else "100644", name), file=open(sys.argv[2], "a"))
+        elif not member.isdir():
+            print("neither a file nor a folder: %s" % member.name)
+            sys.exit(1)
+        print(member.mtime, member.name, file=open(sys.argv[3], "a"))' "$tarball" "$work/members" "$work/times"
+}
+# The files of the commit that the source package's .changes names, as git
+# lists them (its tree, or the index where the release was made with changes),
+# less those that dpkg-source leaves out of every source package: its default
+# tar-ignore patterns, which dpkg gives, applied by tar as dpkg-source has it
+# apply them, to a tree of empty files at git's paths.
+tracked() {
+    local commit path
+    commit=$(perl -MDpkg::Control -e '
+        my $record = Dpkg::Control->new(type => Dpkg::Control::CTRL_FILE_CHANGES);
+        $record->load($ARGV[0]) or exit 1;
+        print $record->{"X-Hinded-Commit"} // "";' "$folder/${stem}_source.changes") || return 1
+    echo "X-Hinded-Commit: $commit"
+    if [[ $commit == *+changes ]]; then
+        git -C "$source" rev-parse --verify --quiet "${commit%+changes}^{commit}" >/dev/null || return 1
+        git -C "$source" -c core.quotePath=off ls-files --stage
+    else
+        git -C "$source" -c core.quotePath=off ls-tree -r --full-tree "$commit"
+    fi | sed -E 's/^([0-7]+) [^\t]+\t/\1 /' >"$work/git" || return 1
+    [[ ${PIPESTATUS[0]} == 0 && -s $work/git ]] || return 1
+    mkdir "$work/mirror" || return 1
+    while read -r _ path; do
+        mkdir -p "$work/mirror/top/$(dirname "$path")" && : >"$work/mirror/top/$path" || return 1
+    done <"$work/git"
+    mapfile -t ignored < <(perl -MDpkg::Source::Package=get_default_tar_ignore_pattern -e 'print "$_\n" for get_default_tar_ignore_pattern()')
+    ((${#ignored[@]} > 0)) || { echo "dpkg gives no default tar-ignore patterns"; return 1; }
+    (cd "$work/mirror" && printf 'top\0' | tar -cf - --null "${ignored[@]/#/--exclude=}" -T -) | tar -tf - |
+        sed -n 's|^top/\(.*[^/]\)$|\1|p' | LC_ALL=C sort >"$work/kept" || return 1
+    awk 'NR == FNR { kept[$0] = 1; next } { path = $0; sub(/^[0-7]+ /, "", path) } path in kept' "$work/kept" "$work/git" |
+        LC_ALL=C sort >"$work/tracked"
+    echo "left out by dpkg-source's defaults: $(LC_ALL=C sort -k 2 "$work/git" | cut -d ' ' -f 2- | LC_ALL=C comm -23 - "$work/kept" | tr '\n' ' ')"
+}
+# Nothing but git's files, with git's modes, and all of them but those that
+# dpkg-source's defaults leave out.
+same_files() {
+    local extra missing
+    LC_ALL=C sort "$work/members" >"$work/shipped"
+    LC_ALL=C sort "$work/git" >"$work/all"
+    extra=$(LC_ALL=C comm -13 "$work/all" "$work/shipped")
+    missing=$(LC_ALL=C comm -23 "$work/tracked" "$work/shipped")
+    echo "in the .tar.xz, not in git or with another mode: ${extra:-none}"
+    echo "in git, not in the .tar.xz or with another mode: ${missing:-none}"
+    [[ -z $extra && -z $missing ]]
+}
+# at_time WHAT TIMES: every line of TIMES, "TIME NAME", is at the release's time.
+at_time() {
+    local others
+    others=$(awk -v time="$release_time" '$1 != time' "$2")
+    echo "$1 not at $release_time ($(date -u -R -d "@$release_time")): ${others:-none}"
+    [[ -z $others ]]
+}
+deb_times() {
+    dpkg-deb --fsys-tarfile "$1" | python3 -c '
+import sys, tarfile
+for member in tarfile.open(fileobj=sys.stdin.buffer, mode="r|"):
+    print(member.mtime, member.name)' >"$work/deb_times" || return 1
+    at_time "the files of $(basename "$1")" "$work/deb_times"
+}
+# Each file's licence as licensecheck names it, in Debian's short names,
+# against the License of the last Files paragraph whose patterns match it
+# (copyright-format 1.0: * and ? match any characters, / included). Each
+# paragraph must cover a file in which licensecheck finds a licence, and
+# LICENSE must be one.
+licences() {
+    (cd "$work/unpacked" && find . -type f -printf '%P\n' | LC_ALL=C sort |
+        xargs -d '\n' licensecheck --shortname-scheme=debian --lines=0 --machine --check=. --) >"$work/found" || return 1
+    [[ $(awk -F '\t' '$1 == "LICENSE" { print $2 }' "$work/found") =~ ^(|UNKNOWN)$ ]] &&
+        { echo "licensecheck finds no licence in LICENSE"; return 1; }
+    perl -MDpkg::Control::HashCore -e '
+        my ($copyright, $found) = @ARGV;
+        open my $in, "<", $copyright or die "$copyright: $!\n";
+        my @paragraphs;
+        while (1) {
+            my $paragraph = Dpkg::Control::HashCore->new;
+            last unless $paragraph->parse($in, $copyright);
+            push @paragraphs, $paragraph if defined $paragraph->{Files};
+        }
+        die "no Files paragraph in $copyright\n" unless @paragraphs;
+        my @rules = map {
+            my ($name) = split /\n/, $_->{License} // "";
+            my @patterns = map { my $p = quotemeta; $p =~ s/\\\*/.*/g; $p =~ s/\\\?/./g; $p } split " ", $_->{Files};
+            { files => $_->{Files}, licence => $name // "", match => qr/^(?:${\ join "|", @patterns})$/ }
+        } @paragraphs;
+        my ($wrong, %checked) = (0);
+        open my $list, "<", $found or die "$found: $!\n";
+        while (<$list>) {
+            chomp;
+            my ($file, $licence) = split /\t/;
+            next if $licence eq "UNKNOWN";
+            my ($rule) = grep { $file =~ $_->{match} } reverse @rules;
+            if (!$rule) {
+                print "$file: $licence, in no Files paragraph\n";
+                $wrong = 1;
+                next;
+            }
+            $checked{$rule->{files}} = 1;
+            print "$file: licensecheck finds $licence, Files: $rule->{files} says $rule->{licence}\n";
+            $wrong = 1 if $licence ne $rule->{licence};
+        }
+        for (@rules) {
+            next if $checked{$_->{files}};
+            print "Files: $_->{files}: licensecheck finds no licence in the files that it covers\n";
+            $wrong = 1;
+        }
+        exit $wrong;' "$work/unpacked/debian/copyright" "$work/found"
+}
+
+step "tar lists $(basename "$tarball")" members
+step "git lists the files of the commit that the records name, less dpkg-source's defaults" tracked
+((failed == 0)) || { finish; exit; }
+step "the .tar.xz holds those files, with their modes, and none but git's" same_files
+mkdir "$work/unpacked" && tar -xJf "$tarball" -C "$work/unpacked" --strip-components=1 || exit 1
+release_time=$time
+[[ -n $release_time ]] || release_time=$(dpkg-parsechangelog -l "$work/unpacked/debian/changelog" -S Timestamp) || exit 1
+step "every member of the .tar.xz at the release's time" at_time "the members of $(basename "$tarball")" "$work/times"
+for deb in "$folder"/*.deb; do
+    step "every file of $(basename "$deb") at the release's time" deb_times "$deb"
+done
+step "debian/copyright: each Files paragraph's License is licensecheck's" licences
+finish
