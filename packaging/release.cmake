@@ -43,7 +43,7 @@ endif()
 # A release ships the notes of its own version, and the top entry dates it: an
 # entry dated after the commit that wrote it would date the release before
 # its own sources. Uncommitted, or outside git, it must not be in the future.
-foreach(field Version Timestamp Date)
+foreach(field Version Timestamp Date Distribution)
   execute_process(COMMAND dpkg-parsechangelog -l ${debian}/changelog -S ${field}
     OUTPUT_VARIABLE ${field} OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
@@ -67,6 +67,25 @@ if(Timestamp GREATER committed)
   message(FATAL_ERROR "${debian}/changelog: the entry of ${Version} is dated ${Date}, after ${against}, "
     "so it makes no release: date it before you commit it (date -R -u)")
 endif()
+# The entry names where the release goes, and so it must be a distribution:
+# one that Debian's own data knows (distro-info's), unstable, or a suite of
+# one (backports, security, proposed-updates). UNRELEASED, which dch writes
+# into an entry not yet finished, is none.
+find_program(HINDED_DEBIAN_DISTRO_INFO debian-distro-info REQUIRED)
+execute_process(COMMAND ${HINDED_DEBIAN_DISTRO_INFO} --all OUTPUT_VARIABLE names COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${HINDED_DEBIAN_DISTRO_INFO} --stable OUTPUT_VARIABLE stable OUTPUT_STRIP_TRAILING_WHITESPACE)
+string(REGEX MATCHALL "[^\n]+" names "${names}")
+set(known unstable ${names})
+foreach(name IN LISTS names)
+  list(APPEND known ${name}-backports ${name}-backports-sloppy ${name}-security ${name}-proposed-updates)
+endforeach()
+separate_arguments(suites UNIX_COMMAND "${Distribution}")
+foreach(suite IN LISTS suites)
+  if(NOT suite IN_LIST known)
+    message(FATAL_ERROR "${debian}/changelog: the entry of ${Version} is for '${suite}', which is no distribution "
+      "that Debian knows (debian-distro-info --all), so it makes no release: name one, such as unstable or ${stable}")
+  endif()
+endforeach()
 
 # The release folder holds this release's files alone: it is emptied first,
 # each .changes is copied there with what it lists (dcmd), and SHA256SUMS is
