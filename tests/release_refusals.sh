@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # The source package, and so the release, is made only from a tree that says
 # what it is: source_package.cmake, run on a clone of the sources' last commit,
-# makes it, and names that commit; it refuses a tracked file changed and not
-# committed, unless asked to make it anyway, and then names COMMIT+changes; it
-# refuses a tree that git cannot read (no repository, or, as root, one that
-# another user owns) rather than name no commit; and it refuses a commit that
-# changed a shipped file after the one that wrote the top changelog entry.
+# makes it, and names that commit, as does the release configured and built
+# in a tree outside the clone, whose .tar.xz is at HINDED_SOURCE_DATE_EPOCH
+# whatever SOURCE_DATE_EPOCH says; it refuses a tracked file changed and not
+# committed, or staged and not committed, unless asked to make it anyway, and
+# then names COMMIT+changes; the release does not configure where the top
+# changelog entry is dated in the future (uncommitted) or after its commit, or
+# is for no distribution that Debian knows (UNRELEASED); it refuses a tree
+# that git cannot read (no repository, or, as root, one that another user
+# owns) rather than name no commit; and it refuses a commit that changed a
+# shipped file after the one that wrote the top changelog entry.
 # Arguments: SOURCE-DIR SCRIPT VERSION CMAKE.
 set -u
 source=$1 script=$2 version=$3 cmake=$4
@@ -32,6 +37,59 @@ made() {
     echo "names: $(cat "$work/out/commit")"
     [[ $(cat "$work/out/commit") == "$commit" ]]
 }
+# configure TREE [SETTING...]: the release of the clone configured in TREE,
+# outside the clone and from outside it, without its tests.
+configure() {
+    local tree=$1
+    shift
+    rm -rf "$tree"
+    (cd "$work" && "$cmake" -S "$clone" -B "$tree" -DHINDED_PACKAGE=ON -DHINDED_STATIC=OFF -DBUILD_TESTING=OFF \
+        "-DHINDED_RELEASE_DIR=$tree/packages" "$@")
+}
+# not_configured WORDS [SETTING...]: the release does not configure, and says WORDS.
+not_configured() {
+    local words=$1 said
+    shift
+    said=$(configure "$work/tree" "$@" 2>&1) && { echo "configured, and said: $said"; return 1; }
+    echo "$said" | tr -s ' \n' '  '
+    [[ $(tr -s ' \n' '  ' <<<"$said") == *"$words"* ]]
+}
+configured() {
+    configure "$work/tree" "$@" >"$work/said" 2>&1 || { cat "$work/said"; return 1; }
+}
+# elsewhere SECONDS: the source package of a tree configured and built
+# outside the clone, with SECONDS as HINDED_SOURCE_DATE_EPOCH and another
+# SOURCE_DATE_EPOCH in the environment, in $work/elsewhere/packages.
+elsewhere() {
+    SOURCE_DATE_EPOCH=1600000000 configure "$work/elsewhere" "-DHINDED_SOURCE_DATE_EPOCH=$1" &&
+        (cd "$work" && SOURCE_DATE_EPOCH=1600000000 "$cmake" --build "$work/elsewhere" --target source_package)
+}
+# names COMMIT: the source package's .changes names COMMIT, as dpkg reads it.
+names() {
+    local named
+    named=$(perl -MDpkg::Control -e '
+        my $record = Dpkg::Control->new(type => Dpkg::Control::CTRL_FILE_CHANGES);
+        $record->load($ARGV[0]) or exit 1;
+        print $record->{"X-Hinded-Commit"} // "";' "$work/elsewhere/packages/hinded_${version}_source.changes") || return 1
+    echo "X-Hinded-Commit: $named"
+    [[ $named == "$1" ]]
+}
+# at_time SECONDS: every member of the .tar.xz, as tar lists it, is at SECONDS.
+at_time() {
+    local listing others
+    listing=$(TZ=UTC tar -tvJf "$work/elsewhere/packages/hinded_$version.tar.xz" --full-time) || return 1
+    others=$(awk -v time="$(TZ=UTC date -d "@$1" '+%F %T')" '$4 " " $5 != time' <<<"$listing")
+    echo "not at $(TZ=UTC date -d "@$1" '+%F %T'): ${others:-none}"
+    [[ -n $listing && -z $others ]]
+}
+# date_entry DATE: the top changelog entry's date, uncommitted.
+date_entry() {
+    sed -i "0,/^ -- .*>  .*\$/s/^\( -- .*>  \).*\$/\1$(date -R -u -d "$1")/" "$clone/debian/changelog"
+}
+# for_distribution NAME: the top changelog entry's distribution, uncommitted.
+for_distribution() {
+    sed -i "1s/^\(hinded ([^)]*)\) [^;]*;/\1 $1;/" "$clone/debian/changelog"
+}
 # refused WORDS [SETTING...]: it is not made, and says WORDS.
 refused() {
     local words=$1 said
@@ -43,10 +101,35 @@ refused() {
 }
 
 step "the last commit: made, and named" made "$head"
+# The release's commit and time off the easy path: a build tree outside the
+# checkout, and SOURCE_DATE_EPOCH in the environment beside the packager's
+# HINDED_SOURCE_DATE_EPOCH, which wins.
+step "configured and built outside the clone: made" elsewhere 1650000000
+step "configured and built outside the clone: names $head" names "$head"
+step "HINDED_SOURCE_DATE_EPOCH and another SOURCE_DATE_EPOCH: the .tar.xz at the first" at_time 1650000000
 echo '// changed' >>"$clone/main.cpp"
 step "a tracked file changed: refused" refused "has changes not committed"
 step "a tracked file changed, with UNCOMMITTED: made, as $head+changes" made "$head+changes" -DUNCOMMITTED=ON
-git -C "$clone" checkout --quiet -- main.cpp
+git -C "$clone" add main.cpp
+step "a change staged and not committed: refused" refused "has changes not committed"
+git -C "$clone" reset --quiet --hard
+# The top changelog entry: dated in the future, or for no distribution, it
+# makes no release; the release's configure says so.
+step "the release of the last commit: configured" configured
+date_entry '+1 day'
+step "an entry dated tomorrow, not committed: refused" not_configured "after now"
+git -C "$clone" commit --quiet -a -m 'an entry dated after its commit'
+step "an entry dated after its commit: refused" not_configured "after its commit"
+git -C "$clone" reset --quiet --hard HEAD~1
+for distribution in UNRELEASED bookwrom stable-backports; do
+    for_distribution "$distribution"
+    step "an entry for $distribution: refused" not_configured "for '$distribution', which is no distribution"
+done
+for distribution in unstable experimental trixie trixie-backports bookworm-security; do
+    for_distribution "$distribution"
+    step "an entry for $distribution: configured" configured
+done
+git -C "$clone" checkout --quiet -- debian/changelog
 mv "$clone/.git" "$work/git"
 step "no repository: refused" refused "git cannot read"
 mv "$work/git" "$clone/.git"
