@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The packager's settings, given other values than their defaults, reach every
 # package and record: a release made without its tests, with another
-# HINDED_MAINTAINER and another release time (HINDED_SOURCE_DATE_EPOCH), must
+# HINDED_MAINTAINER and another release time (HINDED_SOURCE_DATE_EPOCH, while
+# SOURCE_DATE_EPOCH in the environment says a third), must
 # name that maintainer in each .deb and in each .changes (Maintainer and
 # Changed-By), carry that time on every file in each .deb and in the zip and in
 # each .buildinfo's SOURCE_DATE_EPOCH, and date each manual by it.
@@ -17,11 +18,13 @@ maintainer='Another Packager <packager@example.net>'
 epoch=1700000000
 folder=$tree/packages
 
-# Made afresh: a sub-build's cache would keep a setting that it no longer receives.
+# Made afresh: a sub-build's cache would keep a setting that it no longer
+# receives. SOURCE_DATE_EPOCH in the environment says another time, which the
+# packager's setting overrides.
 make_release() {
-    rm -rf "$tree" && "$cmake" -S "$source" -B "$tree" -DHINDED_PACKAGE=ON -DHINDED_STATIC=OFF -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF \
+    rm -rf "$tree" && SOURCE_DATE_EPOCH=1600000000 "$cmake" -S "$source" -B "$tree" -DHINDED_PACKAGE=ON -DHINDED_STATIC=OFF -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF \
         "-DHINDED_MAINTAINER=$maintainer" -DHINDED_SOURCE_DATE_EPOCH=$epoch "-DHINDED_RELEASE_DIR=$folder" &&
-        "$cmake" --build "$tree" --target packages --parallel 4
+        SOURCE_DATE_EPOCH=1600000000 "$cmake" --build "$tree" --target packages --parallel 4
 }
 # is WHAT GOT: GOT is what WHAT must be.
 is() {
