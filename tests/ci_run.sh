@@ -2,15 +2,28 @@
 # ci_run.sh SOURCE-DIR [TREE]: CI runs what DEVELOPING.md says it runs, in that order,
 # on every file that it concerns, and stops at the first stage that fails, and
 # fails. SOURCE-DIR's .ci/run runs in a scratch copy of the files that git
-# tracks there, with every tool it calls replaced by a stub that logs its call;
-# git ls-files gives the real list of SOURCE-DIR. Beside the stubs, PATH holds
-# only the basic utilities, so that no stage hangs on another tool's presence.
+# tracks there, with every tool it calls replaced by a stub that logs its call,
+# its arguments and its environment; git ls-files, in an index of that copy,
+# gives the real list of SOURCE-DIR, and perl is the real one, which reads
+# debian/control with dpkg's own modules. Beside the stubs, PATH holds only the
+# basic utilities, so that no stage hangs on another tool's presence.
 # With no stage failing, CI must pass, with CI=true as on a CI machine and with
-# CI unset as on a developer's, every stage must be given the CI that CI was
-# started with, and its stages must be those of DEVELOPING.md's paragraph on
-# .ci/run, in its order: "these checks", the layout (clang-format) and the
-# shell scripts (shellcheck), the workflows it names and the benchmark. Each
-# workflow that has a test preset of its name must end in its tests.
+# CI unset as on a developer's, as root and as an unprivileged user, on a
+# machine that has everything and on one that has nothing, every stage must be
+# given the CI that CI was started with, and every tool no other environment
+# than CI's own but for DEBIAN_FRONTEND, and its stages must be those of
+# DEVELOPING.md's paragraph on .ci/run, in its order: "these checks", the
+# layout (clang-format) and the shell scripts (shellcheck), the workflows it
+# names and the benchmark. Each workflow that has a test preset of its name
+# must end in its tests.
+# On the machine that has nothing, where dpkg knows no other machine and
+# dpkg-checkbuilddeps, the real one on an empty package database, finds every
+# build dependency missing, CI must install dpkg-dev before it uses it, tell
+# dpkg of every other machine that debian/control's Build-Depends name, update
+# apt's lists after that and before each install, and install without
+# Recommends, with the profile pkg.hinded.ci in dpkg-checkbuilddeps' check and
+# in apt-get satisfy, build-essential and the Build-Depends, as dpkg's own
+# parser reads them.
 # clang-format must be given every tracked C and C++ source, by each name that
 # clang-format itself takes for C or C++, as git's own patterns find them, and
 # every tracked file that TREE's compile_commands.json compiles; and the script
@@ -28,20 +41,48 @@ source "$(dirname "$0")/skip.sh"
 git=$(command -v git) || skip "git is missing, and this test reads the sources' list with it"
 "$git" -C "$source" rev-parse --git-dir >/dev/null 2>&1 || skip "$source is not a git checkout"
 python3=$(command -v python3) || skip "python3 is missing, and this test reads CMakePresets.json with it"
+perl=$(command -v perl) && "$perl" -MDpkg::Control::Info -MDpkg::Deps -e 1 2>/dev/null ||
+    skip "dpkg-dev's Perl modules are missing, and CI and this test read debian/control with them"
+checkbuilddeps=$(command -v dpkg-checkbuilddeps) || skip "dpkg-checkbuilddeps is missing, and it answers for a machine with nothing installed"
+native=$(dpkg --print-architecture) || skip "dpkg is missing, and it names this machine"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/tree" "$work/stubs" "$work/basic" "$work/tools" "$work/no-git" "$work/args"
+mkdir -p "$work/tree" "$work/stubs" "$work/basic" "$work/tools" "$work/no-git" "$work/args" "$work/empty-dpkg"
 "$git" -C "$source" ls-files -z | tar -C "$source" --null -T - -cf - | tar -C "$work/tree" -xf - || exit 1
+# The copy's own index, beside it, so that a user who may not read SOURCE-DIR
+# is given its list too.
+"$git" --git-dir="$work/tree.git" --work-tree="$work/tree" init -q &&
+    "$git" --git-dir="$work/tree.git" --work-tree="$work/tree" add -A -f || exit 1
+: >"$work/empty-dpkg/status"
 failed=0
 
+# Each tool's environment, one exported variable a line after the name in
+# $tool, but for those that the shell itself keeps: what a stub was given and
+# what CI was given are compared.
+# shellcheck disable=SC2016 # expanded where it runs
+record_env='for var in $(compgen -e); do
+    case $var in PWD | OLDPWD | SHLVL | _) ;; *) printf "%s %s=%q\n" "$tool" "$var" "${!var}" ;; esac
+done'
+# What CI sets for its tools on purpose: apt-get and dpkg ask nothing.
+set_by_ci='DEBIAN_FRONTEND=noninteractive'
+
 # stub FILE NAME STAGE BODY: a command that logs its call as NAME, and each of
-# its arguments that names a file in $work/args/NAME, and runs BODY. When STAGE
-# is true, it counts its call first, logs the CI that it was given in
-# $work/ci, and fails if it is the one that $FAIL_AT names.
+# its arguments that names a file in $work/args/NAME, its arguments in
+# $work/asked (NAME, their number and each, ended by a NUL) and its
+# environment in $work/env, and runs BODY. When STAGE is true, it counts its
+# call first, logs the CI that it was given in $work/ci, and fails if it is the
+# one that $FAIL_AT names. $work/fresh says that the machine has nothing
+# installed.
 stub() {
     cat >"$1" <<STUB
 #!/usr/bin/env bash
-echo "$2 \$*" >>"$work/log"
+args="\$*"
+echo "$2 \${args//\$'\n'/ }" >>"$work/log"
+printf '%s\0' "$2" "\$#" "\$@" >>"$work/asked"
+tool='$2'
+{
+$record_env
+} >>"$work/env"
 for arg; do
     [[ -f \$arg ]] && echo "\$arg" >>"$work/args/${2//\//_}"
 done
@@ -63,14 +104,29 @@ for name in cmake clang-format shellcheck; do
     stub "$work/stubs/$name" $name true ''
 done
 stub "$work/tree/bench/run" bench/run true ''
-stub "$work/stubs/git" git '[[ $1 == ls-files ]]' "[[ \$1 == ls-files ]] && exec '$git' -C '$source' \"\$@\""
-stub "$work/stubs/perl" perl false 'echo "cmake (>= 3.25), wine32:i386 <!nocheck>"'
+stub "$work/stubs/git" git '[[ $1 == ls-files ]]' "[[ \$1 == ls-files ]] &&
+    GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=safe.directory GIT_CONFIG_VALUE_0='*' \\
+    exec '$git' --git-dir='$work/tree.git' --work-tree='$work/tree' \"\$@\""
+stub "$work/stubs/perl" perl false "exec '$perl' \"\$@\""
+# dpkg knows the other machines of $work/foreign and adds to them; on the
+# machine with nothing, no package is installed, and dpkg-checkbuilddeps
+# answers from an empty package database.
 # shellcheck disable=SC2016 # the stub's own code, expanded when the stub runs
-stub "$work/stubs/dpkg" dpkg false \
-    '[[ $1 == --print-architecture ]] && echo amd64; [[ $1 == --print-foreign-architectures ]] && echo i386'
-for name in dpkg-checkbuilddeps apt-get; do
-    stub "$work/stubs/$name" $name false ''
-done
+stub "$work/stubs/dpkg" dpkg false '
+case $1 in
+--print-architecture) echo '"$native"' ;;
+--print-foreign-architectures) cat "'"$work"'/foreign" ;;
+--add-architecture) echo "$2" >>"'"$work"'/foreign" ;;
+-s | --status)
+    if [[ -e '"$work"'/fresh ]]; then
+        echo "dpkg-query: package '\''$2'\'' is not installed and no information is available" >&2
+        exit 1
+    fi
+    ;;
+esac'
+stub "$work/stubs/dpkg-checkbuilddeps" dpkg-checkbuilddeps false "[[ -e '$work/fresh' ]] &&
+    DEB_BUILD_ARCH='$native' DEB_HOST_ARCH='$native' exec '$perl' '$checkbuilddeps' --admindir='$work/empty-dpkg' \"\$@\""
+stub "$work/stubs/apt-get" apt-get false ''
 
 # The utilities that .ci/run and the stubs use, and no other tool: a stage that
 # runs only where some tool is found would be left out.
@@ -78,22 +134,56 @@ for name in bash cat dirname grep head sed sort tr; do
     ln -s "$(command -v "$name")" "$work/basic/$name"
 done
 
+# An unprivileged user runs CI too: a stage run only as root would be left out
+# on a developer's machine. This test runs as that user itself where it is not
+# root.
+as_user=
+if ((EUID == 0)); then
+    as_user=$(id -u nobody) || skip "the user nobody is missing, and CI runs as an unprivileged user here too"
+    chmod 755 "$work"
+    chown "$as_user" "$work/args"
+fi
+
 # attempt FAIL-AT [CI]: runs CI with stage FAIL-AT failing (0: none), with CI
-# set to CI, or unset without it, and sets its exit status and the number of
-# stages that began. Every stage must be given the CI that .ci/run was.
+# set to CI, or unset without it, as the user $as (this test's own user when
+# empty), on a machine that has nothing where $machine is fresh, and sets its
+# exit status and the number of stages that began. Every stage must be given
+# the CI that .ci/run was, and every tool the environment that .ci/run was,
+# but for what CI sets on purpose.
+as='' machine=''
 attempt() {
-    local ci=(-u CI)
+    local ci=(-u CI) run=()
     (($# > 1)) && ci=("CI=$2")
+    [[ -n $as ]] && run=(setpriv --reuid="$as" --regid="$(id -g "$as")" --clear-groups)
     echo 0 >"$work/count"
-    : >"$work/log"
-    : >"$work/ci"
-    rm -f "$work/args/"*
-    env "${ci[@]}" FAIL_AT="$1" PATH="$work/stubs:$work/basic" bash "$work/tree/.ci/run" >"$work/out" 2>&1
+    for file in log ci env asked; do
+        : >"$work/$file"
+    done
+    rm -f "$work/args/"* "$work/fresh"
+    if [[ $machine == fresh ]]; then
+        : >"$work/fresh"
+        : >"$work/foreign"
+    else
+        echo i386 >"$work/foreign"
+    fi
+    [[ -n $as ]] && chown "$as" "$work/count" "$work/log" "$work/ci" "$work/env" "$work/asked" "$work/foreign"
+    local ci_env=(env "${ci[@]}" FAIL_AT="$1" PATH="$work/stubs:$work/basic")
+    "${run[@]}" "${ci_env[@]}" bash -c "tool=CI; $record_env" >"$work/given"
+    "${run[@]}" "${ci_env[@]}" bash "$work/tree/.ci/run" </dev/null >"$work/out" 2>&1
     status=$?
     began=$(cat "$work/count")
     if grep -v "^CI ${2-unset}: " "$work/ci" >"$work/other-ci"; then
         echo "FAIL: CI started with CI ${2-unset} gave its stages another CI:"
         cat "$work/other-ci"
+        failed=1
+    fi
+    if awk -v set_by_ci="$set_by_ci" '
+        NR == FNR { given[substr($0, index($0, " ") + 1)] = 1; next }
+        { setting = substr($0, index($0, " ") + 1) }
+        !(setting in given) && setting != set_by_ci && !seen[$0]++ { print; found = 1 }
+        END { exit !found }' "$work/given" "$work/env" >"$work/other-env"; then
+        echo "FAIL: CI gave these tools (each named first) an environment that CI itself was not given:"
+        cat "$work/other-env"
         failed=1
     fi
 }
@@ -126,7 +216,11 @@ named_stages=$(grep -oE '`[^`]+`|these checks|the benchmark' <<<"$named" | sed -
 # The files that the checks must be given, from git itself and the files' own
 # first lines.
 tracked() { "$git" -C "$source" ls-files "$@"; }
-sources=$(tracked '*.c' '*.cc' '*.cpp' '*.cxx' '*.h' '*.hh' '*.hpp' '*.hxx' | sort)
+# The names that clang-format takes for C and C++, and the shells whose
+# scripts shellcheck checks.
+cxx_names=(c cc cpp cxx h hh hpp hxx)
+script_shells=(sh bash dash ksh)
+sources=$(tracked "${cxx_names[@]/#/*.}" | sort)
 # And every tracked file that the build tree compiles, by whatever name.
 if [[ -n $tree ]]; then
     compiled=$(
@@ -160,29 +254,215 @@ scripts=$(
         if [[ -z $shell && -f $source/$file ]]; then
             shell=$(sed -n -E 's/^#[[:space:]]*shellcheck[[:space:]](.*[[:space:]])?shell=([^[:space:]]+).*/\2/p' "$source/$file" | head -n 1)
         fi
-        [[ $file == *.sh || $shell =~ ^(sh|bash|dash|ksh)$ ]] && echo "$file"
+        [[ $file == *.sh || " ${script_shells[*]} " == *" $shell "* ]] && echo "$file"
     done < <(tracked) | sort
 )
 
 # With no stage failing, CI passes and runs those stages on those files, on a
-# CI machine (CI=true) and on a developer's (CI unset) alike.
-for ci in true ''; do
+# CI machine (CI=true) and on a developer's (CI unset) alike, as root and as
+# an unprivileged user, and on a machine that has everything and one that has
+# nothing.
+first=1
+while read -r as ci machine what; do
+    [[ $as == root ]] && as=
+    if [[ $as == user ]]; then
+        if [[ -z $as_user ]]; then
+            echo "this test runs as $(id -un), not as root: the runs above are an unprivileged user's"
+            continue
+        fi
+        as=$as_user
+    fi
+    [[ $ci == unset ]] && ci=
     attempt 0 ${ci:+"$ci"}
-    stages=$began
-    if ((status != 0 || stages == 0)); then
-        echo "FAIL: with no stage failing, CI ${ci:-unset}, CI exits with status $status after $stages stages:"
+    if ((first)); then
+        stages=$began
+        grep -E '^(cmake|clang-format|shellcheck|bench/run|git ls-files)' "$work/log" >"$work/stages"
+        first=0
+    fi
+    if ((status != 0 || began == 0)); then
+        echo "FAIL: with no stage failing, $what, CI exits with status $status after $began stages:"
         cat "$work/out"
         exit 1
     fi
-    echo "with no stage failing, CI ${ci:-unset}: exit status 0"
+    echo "with no stage failing, $what: exit status 0"
     got=$(sed -n -e 's/^clang-format .*/layout/p' -e 's/^shellcheck .*/shellcheck/p' -e 's/^bench\/run.*/benchmark/p' \
         -e 's/^cmake --workflow --preset \([^ ]*\)$/\1/p' -e 's/^cmake .*/&/p' "$work/log")
-    same "the stages, CI ${ci:-unset}, against DEVELOPING.md's paragraph on .ci/run," "$named_stages" "$got"
+    same "the stages, $what, against DEVELOPING.md's paragraph on .ci/run," "$named_stages" "$got"
     got=$(sort -u "$work/args/clang-format" 2>/dev/null)
-    same "the C and C++ sources given to clang-format, CI ${ci:-unset}," "$sources" "$got"
+    same "the C and C++ sources given to clang-format, $what," "$sources" "$got"
     got=$(sort -u "$work/args/shellcheck" 2>/dev/null)
-    same "the shell scripts given to shellcheck, CI ${ci:-unset}," "$scripts" "$got"
-done
+    same "the shell scripts given to shellcheck, $what," "$scripts" "$got"
+    [[ $machine == fresh ]] || continue
+
+    # What CI asked of dpkg and apt-get on the machine that has nothing, in
+    # its order, against SOURCE-DIR's debian/control as dpkg's own parser
+    # reads it.
+    "$perl" - "$source/debian/control" "$native" "$work/asked" pkg.hinded.ci <<'PERL' || failed=1
+use strict;
+use warnings;
+use Dpkg::Control::Info;
+use Dpkg::Deps;
+use List::Util qw(any uniq);
+
+my ($control, $native, $asked, $profile) = @ARGV;
+my $build_depends = Dpkg::Control::Info->new($control)->get_source->{'Build-Depends'};
+my $failed = 0;
+
+sub check {
+    my ($what, $ok, $otherwise) = @_;
+    if ($ok) {
+        print "install: $what: as expected\n";
+    } else {
+        print "FAIL: install: $what: $otherwise\n";
+        $failed = 1;
+    }
+}
+
+# parse NAME ARGS: the words of a call of NAME (its command and what it
+# names) and its options, each [option, value or undef].
+sub parse {
+    my ($name, @args) = @_;
+    my %takes = map { $_ => 1 } $name eq 'apt-get'
+        ? qw(-o -c -t -a -P --option --config-file --target-release --host-architecture --build-profiles)
+        : qw(-a -P -d -c);
+    my (@words, @options);
+    while (defined(my $arg = shift @args)) {
+        if ($arg eq '--') {
+            push @words, @args;
+            last;
+        } elsif ($arg !~ /^-/) {
+            push @words, $arg;
+        } elsif ($arg =~ /^(--[^=]+)=(.*)$/s) {
+            push @options, [$1, $2];
+        } elsif ($takes{$arg}) {
+            push @options, [$arg, shift @args];
+        } elsif ($arg =~ /^(-[^-])(.+)$/s && $takes{$1}) {
+            push @options, [$1, $2];
+        } elsif ($arg =~ /^-([^-]+)$/) {
+            push @options, map { ["-$_", undef] } split //, $1;
+        } else {
+            push @options, [$arg, undef];
+        }
+    }
+    return (\@words, \@options);
+}
+
+# The calls, in their order.
+open my $in, '<', $asked or die "$asked: $!\n";
+my @fields = split /\0/, do { local $/; <$in> }, -1;
+pop @fields;
+my @calls;
+while (@fields) {
+    my ($name, $count) = splice @fields, 0, 2;
+    my @args = splice @fields, 0, $count;
+    my ($words, $options) = parse($name, @args);
+    push @calls, { name => $name, args => \@args, command => $words->[0] // '', words => $words, options => $options };
+}
+
+# The build profiles that a call's options give.
+sub profiles {
+    my ($call) = @_;
+    my @profiles;
+    for (@{ $call->{options} }) {
+        my ($option, $value) = @$_;
+        $value //= '';
+        push @profiles, split /[\s,]+/, $value if $option eq '-P' || $option eq '--build-profiles';
+        push @profiles, split /[\s,]+/, $1 if ($option eq '-o' || $option eq '--option') && $value =~ /^APT::Build-Profiles=(.*)$/is;
+    }
+    return join(',', sort { $a cmp $b } uniq @profiles) || 'none';
+}
+
+# given CALL OPTIONS SETTING: CALL has one of OPTIONS, or apt's -o SETTING.
+sub given {
+    my ($call, $options, $setting) = @_;
+    return any {
+        my ($option, $value) = @$_;
+        (any { $option eq $_ } @$options) || (($option eq '-o' || $option eq '--option') && ($value // '') =~ $setting)
+    } @{ $call->{options} };
+}
+
+sub adds_machine { $_[0]{name} eq 'dpkg' && ($_[0]{args}[0] // '') eq '--add-architecture' }
+
+# dpkg-dev, which dpkg-checkbuilddeps and dpkg's Perl modules come with,
+# installed before they are first used.
+my ($dpkg_dev) = grep {
+    my $call = $calls[$_];
+    $call->{name} eq 'apt-get' && $call->{command} =~ /^(install|satisfy)$/
+        && any { /(^|[\s,|])dpkg-dev([\s,:(|]|$)/ } @{ $call->{words} }[1 .. $#{ $call->{words} }]
+} 0 .. $#calls;
+my ($used) = grep {
+    my $call = $calls[$_];
+    $call->{name} =~ /^dpkg-/ || ($call->{name} eq 'perl' && any { /Dpkg::/ } @{ $call->{args} })
+} 0 .. $#calls;
+check('dpkg-dev, installed before its first use', defined $dpkg_dev && (!defined $used || $dpkg_dev < $used),
+    defined $dpkg_dev ? 'its tools or modules were used first, in call ' . ($used // 'none') : 'apt-get was never asked for it');
+
+# Every other machine that a Build-Depends names with :ARCH, told to dpkg.
+my %named;
+deps_iterate(deps_parse($build_depends, build_dep => 1), sub { $named{ $_[0]{archqual} } = 1 if defined $_[0]{archqual}; 1 });
+my $expected = join ' ', grep { $_ ne $native && $_ ne 'native' && $_ ne 'any' } sort keys %named;
+my $added = join ' ', sort { $a cmp $b } uniq map { $_->{args}[1] // '' } grep { adds_machine($_) } @calls;
+check("the other machines told to dpkg, $expected", $added eq $expected, 'dpkg was told of: ' . ($added || 'none'));
+
+# Each install after apt-get update, and that update after the last machine
+# was added; without Recommends, and asking nothing.
+my ($update, $last_added);
+for my $i (0 .. $#calls) {
+    my $call = $calls[$i];
+    $last_added = $i if adds_machine($call);
+    next unless $call->{name} eq 'apt-get';
+    if ($call->{command} eq 'update') {
+        $update = $i;
+        next;
+    }
+    next unless $call->{command} =~ /^(install|satisfy|build-dep)$/;
+    my $what = "apt-get $call->{command} (call $i)";
+    check("$what, after apt-get update, itself after every machine that dpkg was told of",
+        defined $update && (!defined $last_added || $update > $last_added),
+        defined $update ? "dpkg was told of a machine in call " . ($last_added // 'none') . ", after the update in call $update" : 'no apt-get update before it');
+    check("$what, without Recommends", given($call, ['--no-install-recommends'], qr/^APT::Install-Recommends=(false|0|no|off)$/i),
+        'neither --no-install-recommends nor -o APT::Install-Recommends=false: ' . join(' ', @{ $call->{args} }));
+    check("$what, asking nothing", given($call, ['-y', '--yes', '--assume-yes'], qr/^APT::Get::Assume-Yes=(true|1|yes|on)$/i),
+        'neither -y nor -o APT::Get::Assume-Yes=true: ' . join(' ', @{ $call->{args} }));
+}
+
+# The check and the install, each with the profile.
+for my $command (['dpkg-checkbuilddeps', sub { $_[0]{name} eq 'dpkg-checkbuilddeps' }],
+    ['apt-get satisfy', sub { $_[0]{name} eq 'apt-get' && $_[0]{command} eq 'satisfy' }]) {
+    my ($what, $is) = @$command;
+    my @profiles = map { profiles($_) } grep { $is->($_) } @calls;
+    check("$what, with the build profile $profile", @profiles && !grep({ $_ ne $profile } @profiles),
+        @profiles ? 'the profiles given: ' . join('; ', @profiles) : 'never called');
+}
+
+# What apt-get satisfy was asked for: build-essential and the Build-Depends,
+# each as the profile reduces it.
+my %reduce = (build_dep => 1, reduce_profiles => 1, build_profiles => [$profile]);
+my @want = uniq sort { $a cmp $b } map { $_->output } deps_parse("build-essential, $build_depends", %reduce)->get_deps;
+my @asked;
+for my $call (grep { $_->{name} eq 'apt-get' && $_->{command} eq 'satisfy' } @calls) {
+    for my $depends (@{ $call->{words} }[1 .. $#{ $call->{words} }]) {
+        my $parsed = deps_parse($depends, %reduce);
+        check('apt-get satisfy, asked for what dpkg can parse', $parsed, "it was asked for: $depends") unless $parsed;
+        push @asked, map { $_->output } $parsed->get_deps if $parsed;
+    }
+}
+@asked = uniq sort { $a cmp $b } @asked;
+my %asked = map { $_ => 1 } @asked;
+my %want = map { $_ => 1 } @want;
+my @missing = grep { !$asked{$_} } @want;
+my @other = grep { !$want{$_} } @asked;
+check('apt-get satisfy, asked for build-essential and the Build-Depends',
+    !@missing && !@other, 'missing: ' . (join(', ', @missing) || 'none') . '; not named there: ' . (join(', ', @other) || 'none'));
+exit $failed;
+PERL
+done <<'CASES'
+root true  everything CI true
+root unset everything CI unset
+user true  everything CI true, as an unprivileged user
+root true  fresh      CI true, on a machine that has nothing
+CASES
+as='' machine=''
 
 # Each workflow that CI runs and that CMakePresets.json has a test preset of
 # the same name for ends in that preset's tests: one without would build and
@@ -207,8 +487,8 @@ for name in sys.argv[2:]:
 sys.exit(failed)
 PYTHON
 
-# Each stage failing in turn; the stages are the counted calls of the log.
-grep -E '^(cmake|clang-format|shellcheck|bench/run|git ls-files)' "$work/log" >"$work/stages"
+# Each stage failing in turn; the stages are the counted calls of the first
+# run's log.
 for ((i = 1; i <= stages; i++)); do
     attempt "$i"
     stage=$(sed -n "${i}p" "$work/stages")
@@ -286,4 +566,5 @@ line=$(grep -n -m 1 '^ *[a-z].*[^ ];$' "$work/real/$file" | cut -d: -f1)
 faulty "a space before the semicolon on a line of $file" "$file" "$line" "${line}s/;\$/ ;/"
 file=$(grep '\.sh$' <<<"$scripts" | head -n 1)
 faulty "a variable in $file that nothing uses" "$file" 2 '1a unused_by_anything=1'
+
 exit $failed
