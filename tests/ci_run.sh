@@ -33,7 +33,10 @@
 # later stage begun. The checks' own script, .ci/lint, must fail, and check
 # nothing, without git, outside a git checkout, and in one with nothing to
 # check; and, with the real tools, fail and name the file and line of a layout
-# fault in a C++ source and of a shellcheck warning in a script.
+# fault in a C++ source and of a shellcheck warning in a script; of a layout
+# fault in a source of each C and C++ name, and of a shellcheck warning in a
+# script of each kind, planted where no tracked file is of that kind; and of a
+# finding of each kind of check that shellcheck reports at its warning level.
 set -u
 source=$1 tree=${2-}
 # shellcheck source=tests/skip.sh
@@ -567,4 +570,78 @@ faulty "a space before the semicolon on a line of $file" "$file" "$line" "${line
 file=$(grep '\.sh$' <<<"$scripts" | head -n 1)
 faulty "a variable in $file that nothing uses" "$file" 2 '1a unused_by_anything=1'
 
+# The real checks again, each given files where no tracked file is of their
+# kind, in planted/ of that checkout. First a layout fault, on line 2, in a
+# source by each name that clang-format takes for C or C++.
+# named FILE LINE FINDING: .ci/lint's output names FINDING at FILE's LINE, in
+# the form of shellcheck's own output or in the compilers' one, which
+# clang-format writes.
+named() {
+    awk -v at="$1:$2:" -v header="In $1 line $2:" -v finding="$3" '
+        $0 == header { block = 1; next }
+        /^$/ { block = 0 }
+        (block || index($0, at) == 1) && index($0, finding) { found = 1 }
+        END { exit !found }' "$work/out"
+}
+# planted CASE: .ci/lint, run on planted/, whose findings $work/expected lists
+# (FILE LINE FINDING WHAT a line), must fail and name each.
+planted() {
+    "$git" -C "$work/real" add -f planted || exit 1
+    (cd "$work/real" && bash .ci/lint) >"$work/out" 2>&1
+    status=$?
+    "$git" -C "$work/real" rm -r -q -f --cached planted && rm -rf "$work/real/planted" || exit 1
+    local missed=0 file line finding what
+    while read -r file line finding what; do
+        if ((status != 0)) && named "$file" "$line" "$finding"; then
+            echo ".ci/lint, $1, $what: exit status $status, names $finding at $file line $line"
+        else
+            echo "FAIL: .ci/lint, $1, $what: exit status $status, where it was due to name $finding at $file line $line"
+            missed=1 failed=1
+        fi
+    done <"$work/expected"
+    ((missed)) && cat "$work/out"
+}
+mkdir "$work/real/planted"
+: >"$work/expected"
+for name in "${cxx_names[@]}"; do
+    printf '// A C or C++ source by its name alone.\nint planted() ;\n' >"$work/real/planted/source.$name"
+    echo "planted/source.$name 2 clang-format-violations a source named *.$name" >>"$work/expected"
+done
+planted "a layout fault in each kind of C and C++ source"
+
+# Then a variable that nothing uses (SC2034, a warning), on line 2, in a
+# script of each kind: by its name alone, and by each shell, by its #! line,
+# through env or not, or by its shell= directive.
+mkdir "$work/real/planted"
+: >"$work/expected"
+kind() {
+    printf '%s\nplanted_and_unused=1\n' "$2" >"$work/real/planted/$1"
+    echo "planted/$1 2 SC2034 a script $3" >>"$work/expected"
+}
+kind by-name.sh '# Only sourced, and a script by its name.' 'named *.sh'
+for shell in "${script_shells[@]}"; do
+    kind "$shell" "#!/bin/$shell" "whose #! line runs $shell"
+    kind "env-$shell" "#!/usr/bin/env $shell" "whose #! line runs $shell through env"
+    kind "directive-$shell" "# shellcheck shell=$shell" "whose directive names $shell"
+done
+# And one finding of each kind of check that shellcheck reports at -S warning,
+# on line 2 of a script of its own: an exclusion of any is seen.
+while read -r code shell text; do
+    printf '#!/bin/%s\n%s\n' "$shell" "$text" >"$work/real/planted/$code"
+    echo "planted/$code 2 $code a script with $code" >>"$work/expected"
+done <<'FINDINGS'
+SC2154 bash echo "$nothing_sets_this"
+SC2068 bash printf '%s\n' $@
+SC2046 bash printf '%s\n' $(echo planted)
+SC2164 bash cd planted
+SC2155 bash export now=$(date)
+SC2115 bash rm -rf "$1/"
+SC2064 bash trap "echo $PWD" EXIT
+SC2045 bash for file in $(ls); do echo "$file"; done
+SC2071 bash [[ $1 > 2 ]]
+SC2050 bash [[ planted == yes ]]
+SC1073 bash if true; then
+SC3010 sh [[ -n $1 ]] && echo planted
+FINDINGS
+planted "a shellcheck warning in each kind of shell script, and a finding of each kind of check"
 exit $failed
