@@ -182,10 +182,18 @@ attempt() {
     fi
     if awk -v set_by_ci="$set_by_ci" '
         NR == FNR { given[substr($0, index($0, " ") + 1)] = 1; next }
-        { setting = substr($0, index($0, " ") + 1) }
-        !(setting in given) && setting != set_by_ci && !seen[$0]++ { print; found = 1 }
-        END { exit !found }' "$work/given" "$work/env" >"$work/other-env"; then
-        echo "FAIL: CI gave these tools (each named first) an environment that CI itself was not given:"
+        { tool = substr($0, 1, index($0, " ") - 1); setting = substr($0, index($0, " ") + 1) }
+        setting in given || setting == set_by_ci || (setting, tool) in seen { next }
+        {
+            seen[setting, tool] = 1
+            if (!(setting in tools)) order[++n] = setting
+            tools[setting] = tools[setting] " " tool
+        }
+        END {
+            for (i = 1; i <= n; i++) print order[i] ", given to:" tools[order[i]]
+            exit n == 0
+        }' "$work/given" "$work/env" >"$work/other-env"; then
+        echo "FAIL: CI gave its tools an environment that CI itself was not given:"
         cat "$work/other-env"
         failed=1
     fi
@@ -384,6 +392,9 @@ sub given {
     } @{ $call->{options} };
 }
 
+# The options of a call, as it gave them.
+sub options { join ' ', map { $_->[0] . (defined $_->[1] ? " $_->[1]" : '') } @{ $_[0]{options} } }
+
 sub adds_machine { $_[0]{name} eq 'dpkg' && ($_[0]{args}[0] // '') eq '--add-architecture' }
 
 # dpkg-dev, which dpkg-checkbuilddeps and dpkg's Perl modules come with,
@@ -424,9 +435,9 @@ for my $i (0 .. $#calls) {
         defined $update && (!defined $last_added || $update > $last_added),
         defined $update ? "dpkg was told of a machine in call " . ($last_added // 'none') . ", after the update in call $update" : 'no apt-get update before it');
     check("$what, without Recommends", given($call, ['--no-install-recommends'], qr/^APT::Install-Recommends=(false|0|no|off)$/i),
-        'neither --no-install-recommends nor -o APT::Install-Recommends=false: ' . join(' ', @{ $call->{args} }));
+        'neither --no-install-recommends nor -o APT::Install-Recommends=false, in: ' . options($call));
     check("$what, asking nothing", given($call, ['-y', '--yes', '--assume-yes'], qr/^APT::Get::Assume-Yes=(true|1|yes|on)$/i),
-        'neither -y nor -o APT::Get::Assume-Yes=true: ' . join(' ', @{ $call->{args} }));
+        'neither -y nor -o APT::Get::Assume-Yes=true, in: ' . options($call));
 }
 
 # The check and the install, each with the profile.
@@ -605,9 +616,9 @@ mkdir "$work/real/planted"
 : >"$work/expected"
 for name in "${cxx_names[@]}"; do
     printf '// A C or C++ source by its name alone.\nint planted() ;\n' >"$work/real/planted/source.$name"
-    echo "planted/source.$name 2 clang-format-violations a source named *.$name" >>"$work/expected"
+    echo "planted/source.$name 2 clang-format-violations a layout fault in a source named *.$name" >>"$work/expected"
 done
-planted "a layout fault in each kind of C and C++ source"
+planted "each kind of C and C++ source"
 
 # Then a variable that nothing uses (SC2034, a warning), on line 2, in a
 # script of each kind: by its name alone, and by each shell, by its #! line,
@@ -616,7 +627,7 @@ mkdir "$work/real/planted"
 : >"$work/expected"
 kind() {
     printf '%s\nplanted_and_unused=1\n' "$2" >"$work/real/planted/$1"
-    echo "planted/$1 2 SC2034 a script $3" >>"$work/expected"
+    echo "planted/$1 2 SC2034 an unused variable in a script $3" >>"$work/expected"
 }
 kind by-name.sh '# Only sourced, and a script by its name.' 'named *.sh'
 for shell in "${script_shells[@]}"; do
@@ -628,7 +639,7 @@ done
 # on line 2 of a script of its own: an exclusion of any is seen.
 while read -r code shell text; do
     printf '#!/bin/%s\n%s\n' "$shell" "$text" >"$work/real/planted/$code"
-    echo "planted/$code 2 $code a script with $code" >>"$work/expected"
+    echo "planted/$code 2 $code $code in a script of its own" >>"$work/expected"
 done <<'FINDINGS'
 SC2154 bash echo "$nothing_sets_this"
 SC2068 bash printf '%s\n' $@
@@ -643,5 +654,5 @@ SC2050 bash [[ planted == yes ]]
 SC1073 bash if true; then
 SC3010 sh [[ -n $1 ]] && echo planted
 FINDINGS
-planted "a shellcheck warning in each kind of shell script, and a finding of each kind of check"
+planted "each kind of script and of check"
 exit $failed
