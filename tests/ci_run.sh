@@ -636,7 +636,12 @@ for shell in "${script_shells[@]}"; do
     kind "directive-$shell" "# shellcheck shell=$shell" "whose directive names $shell"
 done
 # And one finding of each kind of check that shellcheck reports at -S warning,
-# on line 2 of a script of its own: an exclusion of any is seen.
+# on line 2 of a script of its own, so that an exclusion of any of them, or a
+# severity above warning, fails: a variable used unset; $@ and $(...)
+# split; a cd and an export that hide a failure; an rm that may reach /; a
+# trap expanded too early; ls parsed; a test that compares strings for
+# numbers, and one that is constant; a script that does not parse; and
+# [[ ]] in an sh script.
 while read -r code shell text; do
     printf '#!/bin/%s\n%s\n' "$shell" "$text" >"$work/real/planted/$code"
     echo "planted/$code 2 $code $code in a script of its own" >>"$work/expected"
