@@ -7,13 +7,16 @@
 # bounds, which UndefinedBehaviorSanitizer must report, each ending the
 # program with a status other than 0; the same program without the fault must
 # run clean.
-# Every other object of the tree, as compile_commands.json gives its command,
-# must be compiled with the same sanitizers. The tests that ctest's sanitize
-# preset runs, read from CMakePresets.json by ctest itself, must be this
-# tree's, with fuzz_dialogue and this test, and every other test of the tree
-# but every_float, which its own preset runs; the fuzz test must run for a
-# time above 0 and not for a number of runs, with no skip code and no WILL_FAIL,
-# and no test with sanitizer options that pass on a report or go on after it.
+# Every object of the tree, as compile_commands.json gives its command, must
+# be compiled with the sanitizers' every check, as clang has them, with no
+# function taken out of them and no hook of their runtime defined. The tests
+# that ctest's sanitize preset runs, read from CMakePresets.json by ctest
+# itself, must be this tree's, with fuzz_dialogue and this test, and every
+# other test of the tree but every_float, which its own preset runs; the fuzz
+# test must fuzz for a time above 0 and not for a number of runs, inputs up to
+# a whole buffer of the input, failing on what it finds and showing it, and no
+# test may have sanitizer options that pass on a report, go on after it, turn
+# a check off or hide its report.
 # Arguments: PLANTED-OVERFLOW SOURCE-DIR TREE CTEST.
 set -u
 planted=$1 source=$2 tree=$3 ctest=$4
@@ -50,34 +53,133 @@ planted index 1 'runtime error: index 1 out of bounds'
 planted leak 0 ''
 planted leak 1 'ERROR: LeakSanitizer: detected memory leaks'
 
-# The planted program is one object of the tree; every object of the project's
-# own parts, tests and fuzzer must be compiled with the sanitizers it has, and
-# no sanitizer taken away, or a fault there would go unreported. The fuzzer's
-# coverage (fuzzer-no-link) is the parts' own addition.
-"$python3" - "$tree/compile_commands.json" "$source" <<'PYTHON' || failed=1
+# Every object that the tree compiles, as compile_commands.json gives its
+# command, must have the sanitizers that the preset claims, in full: every
+# check of AddressSanitizer and of UndefinedBehaviorSanitizer, each report
+# fatal. What a command gives is clang's own answer, the compiler's command
+# (cc1) that its driver makes of it (-###), whatever spelling turned a check
+# off (-fno-sanitize=, -fsanitize-recover=, -fsanitize-trap=, an ignorelist,
+# a backend option, -fwrapv, which makes a signed overflow no fault); the
+# claim is the compiler's command that the driver makes of
+# -fsanitize=address,undefined -fno-sanitize-recover=all alone, at the
+# object's optimisation level, with the fuzzer's coverage (fuzzer-no-link)
+# where the object has it, as the parts do.
+# No source may take a function out of the sanitizers (no_sanitize and the
+# like, as the compiler's syntax tree has them, whatever macro wrote them),
+# nor define the runtime's hooks (__asan_default_options and the like, by
+# which a program sets its own options): no object may define a name of the
+# sanitizers' interface, as nm lists them, and no program another hook than
+# the runtime's own weak ones.
+"$python3" - "$tree" "$source" <<'PYTHON' || failed=1
+import concurrent.futures
 import json
 import os
+import re
 import shlex
+import subprocess
 import sys
 
-def sanitizers(entry):
-    words = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
-    return [word for word in words
-            if word.startswith(("-fsanitize", "-fno-sanitize")) and not word.startswith("-fsanitize=fuzzer")]
-
-entries = json.load(open(sys.argv[1]))
-name = lambda entry: os.path.relpath(os.path.join(entry["directory"], entry["file"]), sys.argv[2])
-planted = [sanitizers(entry) for entry in entries if name(entry) == "tests/planted_overflow.cpp"]
-if not planted or not planted[0]:
-    print("FAIL: compile_commands.json compiles tests/planted_overflow.cpp with no sanitizer")
-    sys.exit(1)
+claimed = ["-fsanitize=address,undefined", "-fno-sanitize-recover=all"]
+tree, source = sys.argv[1:3]
+entries = json.load(open(os.path.join(tree, "compile_commands.json")))
 failed = False
-for entry in entries:
-    if sanitizers(entry) == planted[0]:
-        print(f"{name(entry)}: {' '.join(planted[0])}")
-    else:
-        print(f"FAIL: {name(entry)} is compiled with {' '.join(sanitizers(entry)) or 'no sanitizer'}, not {' '.join(planted[0])}")
-        failed = True
+
+def fail(why):
+    global failed
+    print(f"FAIL: {why}")
+    failed = True
+
+def words(entry):
+    return entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+
+def compiler_command(command, directory):
+    """The compiler's (cc1's) words that the driver makes of COMMAND."""
+    run = subprocess.run(command + ["-###"], cwd=directory, capture_output=True, text=True)
+    jobs = [shlex.split(line) for line in run.stderr.splitlines() if '"-cc1"' in line]
+    if run.returncode != 0 or len(jobs) != 1:
+        sys.exit(f"FAIL: {shlex.join(command)} -### gives no one compiler command:\n{run.stderr}")
+    return jobs[0]
+
+def sanitizing(cc1):
+    """What of cc1's words say what is checked and how: each -fsanitize... and
+    -fno-sanitize... word, a list as a set; each backend option; -fwrapv."""
+    said = {}
+    for i, word in enumerate(cc1):
+        if word.startswith(("-fsanitize", "-fno-sanitize")):
+            option, _, value = word.partition("=")
+            said.setdefault(option, set()).update(value.split(","))
+        elif word == "-mllvm":
+            said.setdefault(word, set()).add(cc1[i + 1])
+        elif word == "-fwrapv":
+            said[word] = {""}
+    return said
+
+def shown(said):
+    return " ".join(option + ("=" + ",".join(sorted(values)) if values != {""} else "") for option, values in sorted(said.items()))
+
+def objects_check(entry):
+    """What is wrong with the object of ENTRY, as clang, its syntax tree and nm say."""
+    command = words(entry)
+    directory = entry["directory"]
+    name = os.path.relpath(os.path.join(directory, entry["file"]), source)
+    wrong = []
+    # The optimisation level is the object's own: some checks need the optimiser (object-size).
+    fuzzer = [word for word in command if word.startswith("-fsanitize=fuzzer")]
+    level = [word for word in command if re.fullmatch(r"-O.*", word)][-1:]
+    claim = [command[0], "-x", "c++", "-c", os.devnull, "-o", os.devnull] + level + claimed + fuzzer
+    due = sanitizing(compiler_command(claim, directory))
+    got = sanitizing(compiler_command(command, directory))
+    for option in sorted(due.keys() | got.keys()):
+        lacking = due.get(option, set()) - got.get(option, set())
+        added = got.get(option, set()) - due.get(option, set())
+        if lacking:
+            wrong.append(f"{name} is compiled without {shown({option: lacking})}")
+        if added:
+            wrong.append(f"{name} is compiled with {shown({option: added})}")
+    # The syntax tree of the very command, but checked alone.
+    output = command.index("-o")
+    syntax = [word for word in command[:output] + command[output + 2:] if word != "-c"] + ["-fsyntax-only", "-Xclang", "-ast-dump"]
+    with subprocess.Popen(syntax, cwd=directory, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, errors="replace") as dump:
+        function = ""
+        for line in dump.stdout:
+            node = line.strip(" |`-\n")
+            if node.startswith(("FunctionDecl", "CXXMethodDecl", "CXXConstructorDecl", "CXXDestructorDecl")):
+                function = node
+            if re.match(r"\w*Sanitiz\w*Attr\b", node):
+                wrong.append(f"{name} takes a function out of the sanitizers: {node}, in {function}")
+    if dump.returncode != 0:
+        wrong.append(f"{name}: {shlex.join(syntax)} fails")
+    obj = os.path.join(directory, command[output + 1])
+    nm = subprocess.run(["nm", "--defined-only", "--extern-only", obj], capture_output=True, text=True)
+    if nm.returncode != 0:
+        wrong.append(f"{name}: nm cannot read its object {obj}: {nm.stderr.strip()}")
+    for line in nm.stdout.splitlines():
+        if re.search(r" __(asan|ubsan|lsan|sanitizer|sancov|msan|tsan|hwasan|dfsan)_\w+$", line):
+            wrong.append(f"{name} defines the sanitizers' {line.split()[-1]}")
+    return name, shown(got), wrong
+
+with concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
+    for name, said, wrong in pool.map(objects_check, entries):
+        for why in wrong:
+            fail(why)
+        if not wrong:
+            print(f"{name}: {said}")
+if not any(os.path.basename(entry["file"]) == "planted_overflow.cpp" for entry in entries):
+    fail("compile_commands.json does not compile tests/planted_overflow.cpp")
+
+# The runtime defines its hooks of options as weak symbols, which a program's
+# own take the place of; that which turns LeakSanitizer off, not at all.
+for folder, _, files in os.walk(tree):
+    for file in files:
+        program = os.path.join(folder, file)
+        if not os.access(program, os.X_OK) or open(program, "rb").read(4) != b"\x7fELF":
+            continue
+        nm = subprocess.run(["nm", "--defined-only", program], capture_output=True, text=True)
+        for line in nm.stdout.splitlines():
+            kind, symbol = line.split()[-2:]
+            if re.fullmatch(r"__\w*san\w*_default_(options|suppressions)", symbol) and kind not in "WwVv" \
+                    or re.fullmatch(r"__\w*san\w*_is_turned_off", symbol):
+                fail(f"{os.path.relpath(program, tree)} defines its own {symbol} ({kind})")
 sys.exit(failed)
 PYTHON
 
@@ -110,16 +212,38 @@ while IFS= read -r name; do
     }
 done <<<"$here"
 
-# The fuzz test as ctest runs it: for a time, not for a number of runs that
-# may be none, and failing on what it finds; and no test of the run told to
-# pass on a sanitizer's report, or to go on after one.
+# The fuzz test as ctest runs it, with libFuzzer's flags as libFuzzer reads
+# them (-NAME=VALUE, the last one of a name holding, a number its leading
+# digits): fuzzing, for a time above 0 and not for a number of runs, and for
+# inputs up to a whole read of the input's buffer (text_mode_input's
+# buffer_size, as the compiler has it) after the longest head that the first
+# bytes can give (a length byte, up to 255 bytes of PRINTF_EXPONENT_DIGITS's
+# value, two bytes of read size); failing, with its report, on what it finds,
+# a hang within the run and a leak too; and no skip code, no WILL_FAIL, no
+# output that stands for a pass. No test of the run may be given sanitizer
+# options, in its environment or on its command, that pass on a report or go
+# on after it, turn a check off or hide the report, as the runtime reads them
+# (separated by spaces, commas or colons; a number in decimal); and the
+# planted faults must still be reported with each test's options.
 (cd "$source" && "$ctest" --preset sanitize --show-only=json-v1) >"$work/tests.json" || failed=1
-"$python3" - "$work/tests.json" <<'PYTHON' || failed=1
+cat >"$work/buffer_size.cpp" <<'CPP'
+#include <cstdio>
+
+#include "text_mode_input.h"
+
+int main() { std::printf("%zu\n", text_mode_input::buffer_size); }
+CPP
+"$python3" - "$work/tests.json" "$tree/compile_commands.json" "$source" "$work" "$planted" <<'PYTHON' || failed=1
 import json
+import os
 import re
+import shlex
+import subprocess
 import sys
 
 tests = json.load(open(sys.argv[1]))["tests"]
+entries = json.load(open(sys.argv[2]))
+source, work, planted = sys.argv[3:6]
 failed = False
 
 def fail(why):
@@ -127,32 +251,138 @@ def fail(why):
     print(f"FAIL: {why}")
     failed = True
 
+def properties_of(test):
+    return {item["name"]: item["value"] for item in test.get("properties", [])}
+
+def options(text):
+    """The sanitizers' options in TEXT as their runtime reads them: NAME=VALUE,
+    separated by white space, commas or colons, a value in quotes whole."""
+    return re.findall(r"""([^\s,:=]+)=("[^"]*"|'[^']*'|[^\s,:]*)""", text)
+
+def softening(name, value):
+    """Why option NAME=VALUE softens or hides a report, or None."""
+    value = value.strip("'\"")
+    true = value.lower() in ("1", "yes", "true")
+    if name == "exitcode" and not (re.fullmatch(r"[+-]?[0-9]+", value) and int(value) % 256 != 0):
+        return "a report ends with status 0, or one that the runtime cannot read"
+    if re.fullmatch(r"halt_on_error|leak_check_at_exit|(detect|handle|replace|intercept)_\w+", name) \
+            and not (true or name.startswith("handle_") and value == "2"):
+        return "a check or its report is turned off, or the run goes on after it"
+    if name in ("suppressions", "include", "include_if_exists") or name == "log_path" and value != "stderr":
+        return "reports are suppressed or sent elsewhere, or options read from a file"
+    return None
+
+variables = re.compile(r"(ASAN|UBSAN|LSAN|MSAN|TSAN|HWASAN)_OPTIONS")
+environments = {}
 for test in tests:
-    properties = {item["name"]: item["value"] for item in test.get("properties", [])}
-    settings = properties.get("ENVIRONMENT", []) + properties.get("ENVIRONMENT_MODIFICATION", [])
-    for setting in settings:
-        if re.match(r"(ASAN|UBSAN|LSAN)_OPTIONS[=:]", setting) and re.search(r"\b(exitcode|halt_on_error)=0\b", setting):
-            fail(f"{test['name']} runs with {setting}")
+    properties = properties_of(test)
+    # ENVIRONMENT sets, then ENVIRONMENT_MODIFICATION changes (OPERATION:VALUE);
+    # the command may set more, with env or cmake -E env.
+    settings = {}
+    for setting in properties.get("ENVIRONMENT", []):
+        variable, _, value = setting.partition("=")
+        settings[variable] = value
+    for setting in properties.get("ENVIRONMENT_MODIFICATION", []):
+        variable, _, change = setting.partition("=")
+        operation, _, value = change.partition(":")
+        if operation == "set":
+            settings[variable] = value
+        elif operation in ("unset", "reset"):
+            settings.pop(variable, None)
+        elif operation.endswith("append"):
+            settings[variable] = settings.get(variable, "") + ":" + value
+        else:
+            settings[variable] = value + ":" + settings.get(variable, "")
+    for arg in test.get("command", []):
+        variable, equals, value = arg.partition("=")
+        if equals and variables.fullmatch(variable):
+            settings[variable] = value
+    settings = {variable: value for variable, value in settings.items() if variables.fullmatch(variable)}
+    for variable, value in settings.items():
+        for name, option in options(value):
+            why = softening(name, option)
+            if why:
+                fail(f"{test['name']} runs with {variable} {name}={option}: {why}")
+    if settings:
+        environments.setdefault(tuple(sorted(settings.items())), []).append(test["name"])
+
+# The runtime's own word: the planted faults, with each test's options.
+faults = {"buffer": "AddressSanitizer", "int": "runtime error", "index": "runtime error", "leak": "LeakSanitizer"}
+for settings, names in environments.items():
+    for fault, report in faults.items():
+        run = subprocess.run([planted, fault, "1"], env=dict(os.environ, **dict(settings)), capture_output=True, text=True)
+        if run.returncode == 0 or report not in run.stderr:
+            fail(f"with the sanitizer options of {', '.join(names)}, {dict(settings)}, planted {fault} 1 "
+                 f"ends with status {run.returncode}, and no {report} report")
+        else:
+            print(f"with the options of {', '.join(names)}: planted {fault} 1 reported, status {run.returncode}")
+
+# The buffer's size, from a program that the tree's compiler builds with the input's header.
+compiler = entries[0]["arguments"][0] if "arguments" in entries[0] else shlex.split(entries[0]["command"])[0]
+probe = os.path.join(work, "buffer_size")
+build = subprocess.run([compiler, "-std=c++17", "-iquote", source, "-o", probe, probe + ".cpp"], capture_output=True, text=True)
+if build.returncode != 0:
+    sys.exit(f"FAIL: the program that gives the input's buffer size does not build:\n{build.stderr}")
+buffer_size = int(subprocess.run([probe], capture_output=True, text=True, check=True).stdout)
+longest = buffer_size + 1 + 255 + 2
+
 fuzz = [test for test in tests if test["name"] == "fuzz_dialogue"]
 if fuzz:
     command = fuzz[0].get("command", [])
-    properties = {item["name"]: item["value"] for item in fuzz[0].get("properties", [])}
-    times = [arg.split("=", 1)[1] for arg in command if arg.startswith("-max_total_time=")]
-    if times and all(re.fullmatch(r"[0-9]+", time) and int(time) > 0 for time in times):
-        print(f"fuzz_dialogue: runs for {times[-1]} seconds")
+    properties = properties_of(fuzz[0])
+    flags = {}
+    positional = []
+    for arg in command[1:]:
+        if re.match(r"-[^-=]+=", arg):
+            name, _, value = arg[1:].partition("=")
+            flags[name] = value
+        elif not arg.startswith("-"):
+            positional.append(arg)
+
+    def number(name):
+        digits = re.match(r"-?[0-9]*", flags.get(name, "")).group()
+        return int(digits) if digits not in ("", "-") else 0
+
+    if number("max_total_time") > 0:
+        print(f"fuzz_dialogue: runs for {number('max_total_time')} seconds")
     else:
-        fail(f"fuzz_dialogue is given no time to run for, or none above 0: {times}")
-    for arg in command:
-        if arg.startswith("-runs="):
-            fail(f"fuzz_dialogue is given {arg}")
-    # A skip code, whichever, turns a failure into a skip.
-    if "SKIP_RETURN_CODE" in properties:
-        fail(f"fuzz_dialogue has SKIP_RETURN_CODE {properties['SKIP_RETURN_CODE']}")
+        fail(f"fuzz_dialogue is given no time to run for, or none above 0: {flags.get('max_total_time')}")
+    for name in "runs", "fork", "merge", "set_cover_merge", "minimize_crash", "cleanse_crash", "help":
+        if name in flags:
+            fail(f"fuzz_dialogue is given -{name}={flags[name]}, and so does not fuzz for its time, or passes over what it finds")
+    if number("max_len") < longest:
+        fail(f"fuzz_dialogue is given -max_len={flags.get('max_len', '(none: the corpus decides)')}, not at least "
+             f"{longest}, a read of the whole {buffer_size} bytes of the input's buffer after the longest head")
+    else:
+        print(f"fuzz_dialogue: inputs of up to {number('max_len')} bytes, a read of the whole buffer after the longest head")
+    for name in "error_exitcode", "timeout_exitcode":
+        if name in flags and number(name) % 256 == 0:
+            fail(f"fuzz_dialogue is given -{name}={flags[name]}, and so passes on what it finds")
+    if not 0 < number("timeout") < number("max_total_time"):
+        fail(f"fuzz_dialogue is given -timeout={flags.get('timeout', '(none: 1200)')}, and so finds no hang within its run")
+    for name in "detect_leaks", "rss_limit_mb":
+        if name in flags and number(name) == 0:
+            fail(f"fuzz_dialogue is given -{name}={flags[name]}, and so finds no leak, or no input that takes all memory")
+    if number("close_fd_mask") & 2:
+        fail(f"fuzz_dialogue is given -close_fd_mask={flags['close_fd_mask']}, and so shows no sanitizer's report")
+    for name in "ignore_crashes", "ignore_timeouts", "ignore_ooms":
+        if name in flags and number(name) != 0:
+            fail(f"fuzz_dialogue is given -{name}={flags[name]}")
+    # A file among them is run as an input, in place of fuzzing.
+    folder = properties.get("WORKING_DIRECTORY", ".")
+    for path in positional:
+        if not os.path.isdir(os.path.join(folder, path)):
+            fail(f"fuzz_dialogue is given {path}, no folder of inputs, and so runs it in place of fuzzing")
+    # A skip code, whichever, turns a failure into a skip; an expression of the
+    # output, into a pass or a skip, whatever the status.
+    for name in "SKIP_RETURN_CODE", "PASS_REGULAR_EXPRESSION", "SKIP_REGULAR_EXPRESSION":
+        if name in properties:
+            fail(f"fuzz_dialogue has {name} {properties[name]}")
     for name in "WILL_FAIL", "DISABLED":
         if name in properties and str(properties[name]).upper() not in ("0", "OFF", "FALSE", "NO", "N", ""):
             fail(f"fuzz_dialogue has {name} {properties[name]}")
     if not failed:
-        print("fuzz_dialogue: no -runs, fails on what it finds")
+        print("fuzz_dialogue: no -runs, fails on what it finds and shows it")
 sys.exit(failed)
 PYTHON
 exit $failed
