@@ -35,11 +35,11 @@ key=$(for file in "${files[@]}"; do sha256sum <"$file"; done | sha256sum | cut -
 verdict=$verdicts/every_float-$key
 
 # A verdict begins with the date of its pass and ends with every_float's own
-# last line, its count of values checked with no mismatch. It is written beside
-# its place, under a name of this run's own, and moved there whole, but a crash
-# soon after can leave it empty or cut short: no pass.
+# last line, its count of values checked, at least one, with no mismatch. It
+# is written beside its place, under a name of this run's own, and moved there
+# whole, but a crash soon after can leave it empty or cut short: no pass.
 passed=
-if [[ -f $verdict ]] && tail -n 1 "$verdict" | grep -q -x '[0-9][0-9]* finite values checked, 0 mismatches'; then
+if [[ -f $verdict ]] && tail -n 1 "$verdict" | grep -q -x '[1-9][0-9]* finite values checked, 0 mismatches'; then
     passed=$(sed -n '1s/^passed on \(.*\):$/\1/p' "$verdict")
 fi
 if [[ -n $passed ]]; then

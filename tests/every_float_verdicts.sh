@@ -6,7 +6,8 @@
 # kept and shown again for the very same bytes, under whatever names, and only
 # for them: a change in the bytes of the program, of its runtime or of its
 # loader gives a run in full. A run that fails or is killed keeps nothing, nor
-# does a verdict that a crash left empty or cut short.
+# does a verdict that a crash left empty or cut short, nor one that does not
+# end with the last line of a pass.
 set -u
 cxx=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -190,6 +191,30 @@ for size in 0 9 header; do
     truncate -s "$size" "$verdict"
     run ran "its verdict cut to $size bytes, as a crash can leave it"
 done
+# Verdicts written in place of a pass, under its date and with what the
+# stand-in printed: one that ends with the last line of a pass, every_float's
+# count of the values that it checked, at least one, and "0 mismatches", is
+# kept; one that ends otherwise is no pass, and the run on it runs in full.
+verdicts=$work/endings
+run ran 'a pass to write others in its place'
+while IFS='|' read -r expected what end; do
+    verdict=$(find "$verdicts" -type f)
+    printf '%s\nstand-in a, runtime 1\n%b\n' "$(head -n 1 "$verdict")" "$end" >"$verdict"
+    run "$expected" "a verdict that ends with $what"
+done <<'EOF'
+kept|the last line of a pass|1 finite values checked, 0 mismatches
+kept|every finite float checked|4278190080 finite values checked, 0 mismatches
+ran|10 mismatches|1 finite values checked, 10 mismatches
+ran|a mismatch|1 finite values checked, 1 mismatches
+ran|0 values checked|0 finite values checked, 0 mismatches
+ran|a count that every_float does not print|01 finite values checked, 0 mismatches
+ran|no count|finite values checked, 0 mismatches
+ran|no count of mismatches|1 finite values checked
+ran|text after the line|1 finite values checked, 0 mismatches, and more
+ran|text before the line|not 1 finite values checked, 0 mismatches
+ran|a line after the line|1 finite values checked, 0 mismatches\na line after it
+ran|the line, then a mismatch|1 finite values checked, 0 mismatches\n1 finite values checked, 1 mismatches
+EOF
 # A verdict whose write is cut short, here by a limit on the size of files
 # between the size of the stand-in's output and that of its verdict.
 verdicts=$work/cut-short
