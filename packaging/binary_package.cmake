@@ -1,4 +1,4 @@
-# cmake -DDSC=FILE -DOUT=DIR -DMACHINE=ARCH -DCOMMIT=FILE -P binary_package.cmake
+# cmake -DDSC=FILE -DOUT=DIR -DMACHINE=ARCH -DCOMMIT=FILE [-DTRACE=FILE] -P binary_package.cmake
 # The Debian package for MACHINE, built as Debian builds it from the release's
 # source package: unpacked by dpkg-source -x into OUT, then built there by
 # dpkg-buildpackage -b, with -a for another machine than this one. The
@@ -6,6 +6,10 @@
 # sbuild would unpack and build it too, but in a chroot of its own making; the
 # release is built with what this machine has, which its records name, and
 # its tests read the build tree, so the two steps are run here.
+# With TRACE, dpkg-buildpackage runs under strace, which writes to TRACE each
+# program that the build ran and each file that it opened, with the path that
+# the kernel opened: what the records must name (build_trace.sh). strace
+# changes no byte of the build; TRACE is no file of the release.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 execute_process(COMMAND dpkg-source -x ${DSC} ${OUT}/source COMMAND_ERROR_IS_FATAL ANY)
@@ -15,5 +19,9 @@ set(host)
 if(NOT MACHINE STREQUAL native)
   set(host -a ${MACHINE})
 endif()
-execute_process(COMMAND dpkg-buildpackage -b ${host} --no-sign --changes-option=-DX-Hinded-Commit=${commit}
+set(tracer)
+if(TRACE)
+  set(tracer strace -f --seccomp-bpf -qq -z -y -e signal=none -e trace=execve,execveat,open,openat,openat2 -o ${TRACE})
+endif()
+execute_process(COMMAND ${tracer} dpkg-buildpackage -b ${host} --no-sign --changes-option=-DX-Hinded-Commit=${commit}
   WORKING_DIRECTORY ${OUT}/source COMMAND_ERROR_IS_FATAL ANY)

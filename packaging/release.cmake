@@ -113,10 +113,15 @@ foreach(machine IN LISTS architectures)
     message(FATAL_ERROR "${machine}, in the Architecture of ${debian}/control, is not a machine that Debian knows")
   endif()
   set(build_${machine} ${PROJECT_BINARY_DIR}/debs/${machine})
+  # What the build ran and read, for its tests to hold against its records.
+  set(trace_${machine})
+  if(BUILD_TESTING)
+    set(trace_${machine} ${build_${machine}}/dpkg-buildpackage.trace)
+  endif()
   add_custom_target(deb_${machine}
     COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${HINDED_EPOCH}
             ${CMAKE_COMMAND} -DDSC=${source}/${stem}.dsc -DOUT=${build_${machine}} -DMACHINE=${machine}
-            -DCOMMIT=${source}/commit -P ${CMAKE_CURRENT_SOURCE_DIR}/binary_package.cmake
+            -DCOMMIT=${source}/commit -DTRACE=${trace_${machine}} -P ${CMAKE_CURRENT_SOURCE_DIR}/binary_package.cmake
     COMMAND dcmd cp ${build_${machine}}/${stem}_${machine}.changes ${HINDED_RELEASE_DIR}
     VERBATIM)
   add_dependencies(deb_${machine} source_package)
