@@ -187,6 +187,9 @@ foreach(machine IN LISTS architectures)
     COMMAND bash ${tests}/records.sh ${deb} ${compiler_package} ${PROJECT_SOURCE_DIR} ${zip})
   add_test(NAME build_flags_${machine} COMMAND python3 ${tests}/build_flags.py ${tree}/obj-${triplet} ${machine} ${tree})
   add_test(NAME build_flags_faults_${machine} COMMAND python3 ${tests}/build_flags_faults.py ${machine} ${PROJECT_SOURCE_DIR})
+  # The records against what the build ran and read, as strace saw it and dpkg names its packages.
+  add_test(NAME build_trace_${machine}
+    COMMAND bash ${tests}/build_trace.sh ${folder}/${stem}_${machine}.buildinfo ${trace_${machine}} ${build_${machine}})
 endforeach()
 
 # The source package: lintian finds nothing in it, and unpacked and built
