@@ -191,6 +191,13 @@ foreach(machine IN LISTS architectures)
   add_test(NAME build_trace_${machine}
     COMMAND bash ${tests}/build_trace.sh ${folder}/${stem}_${machine}.buildinfo ${trace_${machine}} ${build_${machine}})
 endforeach()
+# The check of the records against the trace, on traces and dpkg databases
+# that differ from this machine's each in one fault.
+if(arm64 IN_LIST architectures)
+  add_test(NAME build_trace_faults
+    COMMAND bash ${tests}/build_trace_faults.sh ${tests}/build_trace.sh ${folder}/${stem}_amd64.buildinfo
+            ${folder}/${stem}_arm64.buildinfo)
+endif()
 
 # The source package: lintian finds nothing in it, and unpacked and built
 # elsewhere, by Debian's tools alone, it gives the amd64 package and the zip.
