@@ -28,7 +28,7 @@ source "$here/common.sh"
 build=$(realpath -m "$build")
 
 # The programs run ("ran PATH"), the files opened ("read PATH") and those
-# that the build created ("made PATH"), each once.
+# that the build created ("made PATH"), each once; any other line is "unread".
 # A program run by a relative path is found from the folder of the next file
 # that its process opens by AT_FDCWD, which strace -y names, and which is its
 # folder still, since the dynamic loader opens the libraries before the
@@ -43,23 +43,25 @@ strace_paths() {
                 delete relative[pid]
             }
         }
-        match($0, /^[0-9]+ execve\("[^"]*"/) {
+        match($0, /^[0-9]+ +execve\("[^"]*"/) {
             path = unquote(substr($0, index($0, "(") + 1, RLENGTH - index($0, "(")))
             if (path ~ /^\//) print "ran " path; else relative[pid] = path
             next
         }
-        match($0, /^[0-9]+ execveat\([^<]*<[^>]*>, "[^"]*"/) {
+        match($0, /^[0-9]+ +execveat\([^<]*<[^>]*>, "[^"]*"/) {
             split(substr($0, RSTART, RLENGTH), part, /[<>]/)
             print "ran " part[2] "/" unquote(substr(part[3], 3))
             next
         }
-        match($0, /= [0-9]+<.*>$/) {
+        $0 ~ /^[0-9]+ +open(at2?)?\(/ && match($0, /= [0-9]+<.*>$/) {
             path = substr($0, RSTART, RLENGTH)
             sub(/^= [0-9]+</, "", path)
             sub(/>$/, "", path)
             if ($0 ~ /O_CREAT/) print "made " path
             print "read " path
+            next
         }
+        { print "unread " $0 }
         END { for (pid in relative) print "lost " relative[pid] }
     ' "$trace" | sort -u
 }
@@ -189,11 +191,11 @@ verdict() {
     [[ ! -s $work/unaccounted ]]
 }
 
-# The trace must be of a dpkg-buildpackage that ran, and know where each
-# program it ran was.
+# The trace must be of a dpkg-buildpackage that ran, be read whole, and know
+# where each program it ran was.
 traced() {
     grep -qx 'ran .*/dpkg-buildpackage' "$work/traced" || { echo "no dpkg-buildpackage in $trace"; return 1; }
-    ! sed -n 's/^lost /run from an unknown folder: /p' "$work/traced" | grep .
+    ! sed -n 's/^lost /run from an unknown folder: /p; s/^unread /a line not of a program run or a file opened: /p' "$work/traced" | grep .
 }
 
 strace_paths >"$work/traced" || exit 1
@@ -206,7 +208,7 @@ grep '^read ' "$work/traced" >>"$work/paths"
 installed >"$work/installed"
 recorded "$buildinfo" >"$work/record" || { echo "FAIL: dpkg cannot read $buildinfo"; exit 1; }
 
-step "strace's trace names a dpkg-buildpackage, and each program's folder" traced
+step "strace's trace, read whole, names a dpkg-buildpackage and each program's folder" traced
 step "each program that ran is a package's that $(basename "$buildinfo") names at its version and machine here" verdict ran
 step "each file that the build read is a package's that $(basename "$buildinfo") names at its version and machine here" verdict read
 finish

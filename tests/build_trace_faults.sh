@@ -2,10 +2,11 @@
 # build_trace.sh on small traces of the kind that strace writes, against the
 # release's own records and a copy of this machine's dpkg database, each case
 # as it should be or with one fault that the check must name: a program that
-# no package holds first on PATH, one run from a folder, an interpreter of
-# none, a diverted compiler, a cross compiler at another version in the
-# record or in dpkg's database, a record without the MinGW runtime or the
-# arm64 C library that the build read, and the files of the build's own.
+# no package holds first on PATH (in each form of line that strace writes),
+# one run from a folder, an interpreter of none, a diverted compiler, a cross
+# compiler at another version in the record or in dpkg's database, a record
+# without the MinGW runtime or the arm64 C library that the build read, a
+# line that the check cannot read; and the files of the build's own.
 # Arguments: CHECK AMD64-BUILDINFO ARM64-BUILDINFO
 checker=$1 amd64=$2 arm64=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,7 +14,7 @@ shift 3
 # shellcheck source=tests/common.sh
 source "$here/common.sh"
 build=$work/build
-mkdir -p "$build/source/debian" "$work/opt"
+mkdir -p "$build/source/debian"
 
 # The database that dpkg's tools read: this machine's, copied where a case
 # changes it; the packages' file lists are read where dpkg keeps them.
@@ -46,9 +47,11 @@ printf '#!/usr/local/bin/make -f\n' >"$build/source/debian/other_rules"
 chmod +x "$build/source/debian/rules" "$build/source/debian/other_rules"
 
 # trace STEP...: a trace in strace's form of a dpkg-buildpackage that took
-# each STEP: ran:PROGRAM, relative:PROGRAM (run by a relative path), in:FOLDER
-# (a file opened from FOLDER), read:FILE or made:FILE (opened to write); with
-# no STEP, a trace of nothing.
+# each STEP: ran:PROGRAM, relative:PROGRAM (run by a relative path),
+# padded:PROGRAM (with its process's number padded, as strace aligns it after
+# a shorter one), in:FOLDER (a file opened from FOLDER), read:FILE or made:FILE
+# (opened to write), other:CALL (a line of another call); with no STEP, a
+# trace of nothing.
 trace() {
     local step
     (($#)) || return 0
@@ -56,6 +59,8 @@ trace() {
     for step; do
         case $step in
         ran:* | relative:*) echo "101 execve(\"${step#*:}\", [\"${step#*:}\"], 0x7ffd /* 40 vars */) = 0" ;;
+        padded:*) echo "2596  execve(\"${step#*:}\", [\"${step#*:}\"], 0x7ffd /* 40 vars */) = 0" ;;
+        other:*) echo "101 ${step#other:}" ;;
         in:*) echo "101 openat(AT_FDCWD<${step#in:}>, \"/etc/ld.so.cache\", O_RDONLY|O_CLOEXEC) = 3</etc/ld.so.cache>" ;;
         read:*) echo "101 openat(AT_FDCWD<$build/source>, \"${step#read:}\", O_RDONLY|O_CLOEXEC) = 3<${step#read:}>" ;;
         made:*) echo "101 openat(AT_FDCWD<$build/source>, \"${step#made:}\", O_RDWR|O_CREAT|O_EXCL, 0600) = 3<${step#made:}>" ;;
@@ -102,7 +107,9 @@ the MinGW compiler and runtime, as recorded|amd64|db||mingw
 the native compiler, and debian/rules run by make from the tree|amd64|db||native
 the build's own files in /tmp, made and then read or run|amd64|db||made:/tmp/ccA1.s read:/tmp/ccA1.s made:/tmp/VM4Z ran:/tmp/VM4Z
 a cross compiler first on PATH that no package holds|arm64|db|no package's: /usr/local/bin/aarch64-linux-gnu-g++|ran:/usr/local/bin/aarch64-linux-gnu-g++ cross_files
-a wrapper g++ run from a folder on PATH by a relative path|amd64|db|no package's: $work/opt/g++|relative:g++ in:$work/opt
+the same, in a line whose process number strace padded|arm64|db|no package's: /usr/local/bin/aarch64-linux-gnu-g++|padded:/usr/local/bin/aarch64-linux-gnu-g++ cross_files
+a line of a call that the check cannot read|amd64|db|a line not of a program run or a file opened|native other:stat("/usr/bin/g++",
+a wrapper g++ run from a folder on PATH by a relative path|amd64|db|no package's: /opt/wrappers/bin/g++|relative:g++ in:/opt/wrappers/bin
 a program run by a relative path from an unknown folder|amd64|db|run from an unknown folder: g++|relative:g++
 a build-tree script whose interpreter no package holds|amd64|db|no package's: /usr/local/bin/make|relative:debian/other_rules in:$build/source
 a program in /tmp that the build did not make|amd64|db|no package's: /tmp/VM4Z|ran:/tmp/VM4Z
