@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The release's suite holds what it must, as the release preset runs it: the
-# package, records, build flags and build flags faults tests of each machine
-# of debian/control (as dpkg reads it); the zip's; the source package's; and
-# the installs of the x86 packages into Debian 12 and 13 (into 13 alone where
-# the release is made on 13, whose libraries a package built there needs). A
-# preset's filter, or a machine's tests not made, would drop them unseen.
-# Arguments: SOURCE-DIR TREE CTEST.
+# package, records, build trace, build flags and build flags faults tests of
+# each machine of debian/control (as dpkg reads it); the zip's; the source
+# package's; and the installs of the x86 packages into Debian 12 and 13 (into
+# 13 alone where the release is made on 13, whose libraries a package built
+# there needs). A preset's filter, or a machine's tests not made, would drop
+# them unseen. Arguments: SOURCE-DIR TREE CTEST.
 set -u
 source=$1 tree=$2 ctest=$3
 failed=0
@@ -51,9 +51,9 @@ for i in "${!distributions[@]}"; do
         break
     fi
 done
-expected=(zip_package notices notices_texts checksums source_lintian source_package rebuild_from_source release_refusals)
+expected=(zip_package notices notices_texts checksums source_lintian source_package rebuild_from_source release_refusals build_trace_faults)
 for machine in $machines; do
-    expected+=("deb_package_$machine" "records_$machine" "build_flags_$machine" "build_flags_faults_$machine")
+    expected+=("deb_package_$machine" "records_$machine" "build_trace_$machine" "build_flags_$machine" "build_flags_faults_$machine")
     # This machine runs the x86 packages' programs itself.
     if [[ $here =~ ^(amd64|i386)$ && $machine =~ ^(amd64|i386)$ ]]; then
         for distribution in "${distributions[@]}"; do
