@@ -127,9 +127,9 @@ owners() {
         }' "$work/said" "$work/checked" >"$work/owners"
 }
 
-# The installed packages, "NAME:ARCH VERSION ARCH", with the name that dpkg
-# -S gives (binary:Package) beside it; the record's, "NAME[:ARCH] VERSION", as
-# dpkg's parser reads them; and the build machine.
+# The installed packages, each by the name that dpkg -S gives it
+# (binary:Package), then as NAME:ARCH, and its version; and the record's build
+# machine and packages, "NAME[:ARCH]<tab>VERSION", as dpkg's parser reads them.
 installed() {
     dpkg-query -W -f='${db:Status-Abbrev}\t${binary:Package}\t${Package}:${Architecture}\t${Version}\n' |
         awk -F '\t' '$1 ~ /^ii/ { print $2 "\t" $3 "\t" $4 }'
