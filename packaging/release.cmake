@@ -204,9 +204,11 @@ endif()
 add_test(NAME source_lintian COMMAND lintian --fail-on error,warning ${folder}/${stem}_source.changes)
 # Its .tar.xz holds the named commit's files, at the release's time as the
 # packages' files are, and its copyright names the licence that licensecheck
-# finds. The test takes that time from the changelog, unless the packager set another.
+# finds. The test takes that time from the shipped changelog itself, unless
+# the packager or the caller set one: the release's own working out of its
+# time is what it checks.
 set(packager_time)
-if(NOT HINDED_EPOCH STREQUAL Timestamp)
+if(HINDED_EPOCH_GIVEN)
   set(packager_time ${HINDED_EPOCH})
 endif()
 add_test(NAME source_package COMMAND bash ${tests}/source_package.sh ${folder} ${stem} ${PROJECT_SOURCE_DIR} ${packager_time})
