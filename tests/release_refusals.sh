@@ -2,15 +2,17 @@
 # The source package, and so the release, is made only from a tree that says
 # what it is: source_package.cmake, run on a clone of the sources' last commit,
 # makes it, and names that commit, as does the release configured and built
-# in a tree outside the clone, whose .tar.xz is at HINDED_SOURCE_DATE_EPOCH
-# whatever SOURCE_DATE_EPOCH says; it refuses a tracked file changed and not
-# committed, or staged and not committed, unless asked to make it anyway, and
-# then names COMMIT+changes; the release does not configure where the top
-# changelog entry is dated in the future (uncommitted) or after its commit, or
-# is for no distribution that Debian knows (UNRELEASED); it refuses a tree
-# that git cannot read (no repository, or, as root, one that another user
-# owns) rather than name no commit; and it refuses a commit that changed a
-# shipped file after the one that wrote the top changelog entry.
+# in a tree outside the clone, far east of UTC, whose .tar.xz is at
+# HINDED_SOURCE_DATE_EPOCH whatever SOURCE_DATE_EPOCH says; it refuses a
+# tracked file changed and not committed, or staged and not committed, unless
+# asked to make it anyway (the release as the project configures it does not
+# ask), and then names COMMIT+changes; the release does not configure where
+# the top changelog entry is dated in the future (uncommitted, even minutes
+# ahead) or after its commit, or is for no distribution that Debian knows
+# (UNRELEASED, or a near miss of a known name); it refuses a tree that git
+# cannot read (no repository, or, as root, one that another user owns) rather
+# than name no commit; and it refuses a commit that changed a shipped file,
+# in whatever folder, after the one that wrote the top changelog entry.
 # Arguments: SOURCE-DIR SCRIPT VERSION CMAKE.
 set -u
 source=$1 script=$2 version=$3 cmake=$4
@@ -59,10 +61,24 @@ configured() {
 }
 # elsewhere SECONDS: the source package of a tree configured and built
 # outside the clone, with SECONDS as HINDED_SOURCE_DATE_EPOCH and another
-# SOURCE_DATE_EPOCH in the environment, in $work/elsewhere/packages.
+# SOURCE_DATE_EPOCH in the environment, in $work/elsewhere/packages. It is
+# made fourteen hours east of UTC, so that a time written as local time is
+# seen: earlier than the release's, where dpkg-source's clamp to it does
+# not hide it.
+far_zone=Pacific/Kiritimati
 elsewhere() {
-    SOURCE_DATE_EPOCH=1600000000 configure "$work/elsewhere" "-DHINDED_SOURCE_DATE_EPOCH=$1" &&
-        (cd "$work" && SOURCE_DATE_EPOCH=1600000000 "$cmake" --build "$work/elsewhere" --target source_package)
+    TZ=$far_zone SOURCE_DATE_EPOCH=1600000000 configure "$work/elsewhere" "-DHINDED_SOURCE_DATE_EPOCH=$1" &&
+        (cd "$work" && TZ=$far_zone SOURCE_DATE_EPOCH=1600000000 "$cmake" --build "$work/elsewhere" --target source_package)
+}
+# built_refused WORDS: the release of the clone, configured as the project
+# is, without the packager's settings, makes no source package, and says WORDS.
+built_refused() {
+    local said
+    configure "$work/tree" >"$work/said" 2>&1 || { cat "$work/said"; return 1; }
+    said=$(cd "$work" && "$cmake" --build "$work/tree" --target source_package 2>&1) &&
+        { echo "made, and said: $said"; return 1; }
+    echo "$said" | tr -s ' \n' '  '
+    [[ $(tr -s ' \n' '  ' <<<"$said") == *"$1"* ]]
 }
 # names COMMIT: the source package's .changes names COMMIT, as dpkg reads it.
 names() {
@@ -106,9 +122,10 @@ step "the last commit: made, and named" made "$head"
 # HINDED_SOURCE_DATE_EPOCH, which wins.
 step "configured and built outside the clone: made" elsewhere 1650000000
 step "configured and built outside the clone: names $head" names "$head"
-step "HINDED_SOURCE_DATE_EPOCH and another SOURCE_DATE_EPOCH: the .tar.xz at the first" at_time 1650000000
+step "HINDED_SOURCE_DATE_EPOCH and another SOURCE_DATE_EPOCH, in $far_zone: the .tar.xz at the first" at_time 1650000000
 echo '// changed' >>"$clone/main.cpp"
 step "a tracked file changed: refused" refused "has changes not committed"
+step "a tracked file changed, the release configured as it is: refused" built_refused "has changes not committed"
 step "a tracked file changed, with UNCOMMITTED: made, as $head+changes" made "$head+changes" -DUNCOMMITTED=ON
 git -C "$clone" add main.cpp
 step "a change staged and not committed: refused" refused "has changes not committed"
@@ -116,12 +133,17 @@ git -C "$clone" reset --quiet --hard
 # The top changelog entry: dated in the future, or for no distribution, it
 # makes no release; the release's configure says so.
 step "the release of the last commit: configured" configured
+# The guard allows no slack: minutes ahead are after now.
+for ahead in '+1 day' '+5 minutes'; do
+    date_entry "$ahead"
+    step "an entry dated $ahead, not committed: refused" not_configured "after now"
+done
 date_entry '+1 day'
-step "an entry dated tomorrow, not committed: refused" not_configured "after now"
 git -C "$clone" commit --quiet -a -m 'an entry dated after its commit'
 step "an entry dated after its commit: refused" not_configured "after its commit"
 git -C "$clone" reset --quiet --hard HEAD~1
-for distribution in UNRELEASED bookwrom stable-backports; do
+# Near misses too: names that a known one holds, or that hold one.
+for distribution in UNRELEASED bookwrom stable-backports bookworm-backport bookwor trixie-securit trixie-backportsx; do
     for_distribution "$distribution"
     step "an entry for $distribution: refused" not_configured "for '$distribution', which is no distribution"
 done
@@ -138,7 +160,12 @@ if ((EUID == 0)); then
     step "another user's checkout: refused" refused "git cannot read"
     chown -R 0 "$clone"
 fi
-echo '// changed' >>"$clone/main.cpp"
-git -C "$clone" commit --quiet -a -m 'a change after the changelog entry'
-step "a change committed after the changelog entry: refused" refused "write a new entry"
+# A change to any shipped file, debian/ and the tests' and packaging's
+# folders as well as the program's sources.
+for file in main.cpp debian/control tests/common.sh packaging/release.cmake; do
+    echo '# changed' >>"$clone/$file"
+    git -C "$clone" commit --quiet -a -m "a change to $file after the changelog entry"
+    step "a change to $file committed after the changelog entry: refused" refused "write a new entry"
+    git -C "$clone" reset --quiet --hard HEAD~1
+done
 finish
