@@ -36,7 +36,7 @@ with tarfile.open(sys.argv[1]) as archive:
 # tar-ignore patterns, which dpkg gives, applied by tar as dpkg-source has it
 # apply them, to a tree of empty files at git's paths.
 tracked() {
-    local commit path
+    local path
     commit=$(perl -MDpkg::Control -e '
         my $record = Dpkg::Control->new(type => Dpkg::Control::CTRL_FILE_CHANGES);
         $record->load($ARGV[0]) or exit 1;
@@ -87,14 +87,50 @@ for member in tarfile.open(fileobj=sys.stdin.buffer, mode="r|"):
     print(member.mtime, member.name)' >"$work/deb_times" || return 1
     at_time "the files of $(basename "$1")" "$work/deb_times"
 }
+# Each member's bytes are git's, by git's own hash of them, unfiltered: the
+# blob of the named commit, or for COMMIT+changes the file as git would commit
+# it, its attributes' filters applied. Where the packager named another
+# maintainer than git's changelog does, debian/control and debian/changelog
+# carry that name: there the lines that name a maintainer are left out of both.
+same_contents() {
+    local path want got differ=() packager
+    cut -d ' ' -f 2- "$work/members" >"$work/paths"
+    (cd "$work/unpacked" && git hash-object --no-filters --stdin-paths <"$work/paths") >"$work/got" || return 1
+    if [[ $commit == *+changes ]]; then
+        (cd "$source" && git hash-object --stdin-paths <"$work/paths")
+    else
+        while read -r path; do git -C "$source" rev-parse --verify --quiet "$commit:$path" || echo none; done <"$work/paths"
+    fi >"$work/want" || return 1
+    gits debian/changelog >"$work/changelog" || return 1
+    [[ $(dpkg-parsechangelog -l "$work/unpacked/debian/changelog" -S Maintainer) != \
+        "$(dpkg-parsechangelog -l "$work/changelog" -S Maintainer)" ]] && packager=1
+    while read -r path && read -r want <&3 && read -r got <&4; do
+        [[ $got == "$want" ]] && continue
+        [[ -n ${packager-} && ($path == debian/control || $path == debian/changelog) ]] &&
+            cmp -s <(gits "$path" | grep -v -e '^Maintainer: ' -e '^ -- ') \
+                <(grep -v -e '^Maintainer: ' -e '^ -- ' "$work/unpacked/$path") && continue
+        differ+=("$path")
+    done <"$work/paths" 3<"$work/want" 4<"$work/got"
+    echo "not git's bytes: ${differ[*]:-none}"
+    ((${#differ[@]} == 0))
+}
+# gits PATH: the file as git has it at the named commit, or in the tree.
+gits() {
+    if [[ $commit == *+changes ]]; then
+        cat "$source/$1"
+    else
+        git -C "$source" cat-file blob "$commit:$1"
+    fi
+}
 # Each file's licence as licensecheck names it, in Debian's short names,
 # against the License of the last Files paragraph whose patterns match it
 # (copyright-format 1.0: * and ? match any characters, / included). Each
 # paragraph must cover a file in which licensecheck finds a licence, and
 # LICENSE must be one.
 licences() {
+    # licensecheck writes a name that is not ASCII escaped unless the locale is UTF-8's.
     (cd "$work/unpacked" && find . -type f -printf '%P\n' | LC_ALL=C sort |
-        xargs -d '\n' licensecheck --shortname-scheme=debian --lines=0 --machine --check=. --) >"$work/found" || return 1
+        LC_ALL=C.UTF-8 xargs -d '\n' licensecheck --shortname-scheme=debian --lines=0 --machine --check=. --) >"$work/found" || return 1
     [[ $(awk -F '\t' '$1 == "LICENSE" { print $2 }' "$work/found") =~ ^(|UNKNOWN)$ ]] &&
         { echo "licensecheck finds no licence in LICENSE"; return 1; }
     perl -MDpkg::Control::HashCore -e '
@@ -143,6 +179,7 @@ step "the .tar.xz holds those files, with their modes, and none but git's" same_
 mkdir "$work/unpacked" && tar -xJf "$tarball" -C "$work/unpacked" --strip-components=1 || exit 1
 release_time=$time
 [[ -n $release_time ]] || release_time=$(dpkg-parsechangelog -l "$work/unpacked/debian/changelog" -S Timestamp) || exit 1
+step "every member of the .tar.xz holds git's bytes" same_contents
 step "every member of the .tar.xz at the release's time" at_time "the members of $(basename "$tarball")" "$work/times"
 for deb in "$folder"/*.deb; do
     step "every file of $(basename "$deb") at the release's time" deb_times "$deb"
