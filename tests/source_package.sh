@@ -128,9 +128,10 @@ gits() {
 # paragraph must cover a file in which licensecheck finds a licence, and
 # LICENSE must be one.
 licences() {
-    # licensecheck writes a name that is not ASCII escaped unless the locale is UTF-8's.
+    # licensecheck takes a name that is not ASCII for UTF-8 (PERL_UNICODE=A)
+    # only when asked to, and writes it unescaped only in a UTF-8 locale.
     (cd "$work/unpacked" && find . -type f -printf '%P\n' | LC_ALL=C sort |
-        LC_ALL=C.UTF-8 xargs -d '\n' licensecheck --shortname-scheme=debian --lines=0 --machine --check=. --) >"$work/found" || return 1
+        LC_ALL=C.UTF-8 PERL_UNICODE=A xargs -d '\n' licensecheck --shortname-scheme=debian --lines=0 --machine --check=. --) >"$work/found" || return 1
     [[ $(awk -F '\t' '$1 == "LICENSE" { print $2 }' "$work/found") =~ ^(|UNKNOWN)$ ]] &&
         { echo "licensecheck finds no licence in LICENSE"; return 1; }
     perl -MDpkg::Control::HashCore -e '
