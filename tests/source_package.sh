@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The release's source package is the commit that its records name: its
 # .tar.xz holds exactly the files that git has at that commit (or, for
-# COMMIT+changes, in SOURCE-DIR's index), with git's modes, all but those that
-# dpkg-source leaves out of every source package by default (.gitignore); every member of it,
+# COMMIT+changes, in SOURCE-DIR's index), with git's modes and git's bytes,
+# all but those that dpkg-source leaves out of every source package by
+# default (.gitignore); every member of it,
 # and every file of each .deb, is at the release's time, the top changelog
 # entry's (or TIME, the packager's, where given), not the checkout's own times;
 # and each Files paragraph of its debian/copyright names the licence that
