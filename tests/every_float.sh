@@ -38,8 +38,9 @@ verdict=$verdicts/every_float-$key
 # last line, its count of values checked, at least one, with no mismatch. It
 # is written beside its place, under a name of this run's own, and moved there
 # whole, but a crash soon after can leave it empty or cut short: no pass.
+pass_line='[1-9][0-9]* finite values checked, 0 mismatches'
 passed=
-if [[ -f $verdict ]] && tail -n 1 "$verdict" | grep -q -x '[1-9][0-9]* finite values checked, 0 mismatches'; then
+if [[ -f $verdict ]] && tail -n 1 "$verdict" | grep -q -x "$pass_line"; then
     passed=$(sed -n '1s/^passed on \(.*\):$/\1/p' "$verdict")
 fi
 if [[ -n $passed ]]; then
@@ -54,7 +55,18 @@ fi
 echo "no pass kept for these bytes ($verdict): running in full"
 log=$(mktemp)
 trap 'rm -f "$log" "$verdict.$$"' EXIT
-"$program" | tee "$log"
+# A run is a pass only if every_float ends with status 0 and its last line says
+# so: a report at exit, as LeakSanitizer's, comes after the line and fails it.
+status=0
+"$program" | tee "$log" || status=$?
+if ((status != 0)); then
+    echo "every_float ended with status $status: no pass kept"
+    exit "$status"
+fi
+if ! tail -n 1 "$log" | grep -q -x "$pass_line"; then
+    echo "every_float's last line is not that of a pass: no pass kept"
+    exit 1
+fi
 mkdir -p "$verdicts"
 { echo "passed on $(date -u +%FT%TZ):"; cat "$log"; } >"$verdict.$$"
 mv "$verdict.$$" "$verdict"

@@ -5,9 +5,10 @@
 # every_float.sh runs it with a scratch folder of verdicts. A pass must be
 # kept and shown again for the very same bytes, under whatever names, and only
 # for them: a change in the bytes of the program, of its runtime or of its
-# loader gives a run in full. A run that fails or is killed keeps nothing, nor
-# does a verdict that a crash left empty or cut short, nor one that does not
-# end with the last line of a pass.
+# loader gives a run in full. A run that fails or is killed keeps nothing, even
+# one that printed the last line of a pass first (a report at exit), nor does a
+# verdict that a crash left empty or cut short, nor one that does not end with
+# the last line of a pass.
 set -u
 cxx=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,13 +34,15 @@ int main()
         printf("%94s\n", "a line of what every_float checked");
     fflush(stdout);
     const char* end = getenv("STAND_IN_END");
-    printf("%d finite values checked, %d mismatches\n", 1, strcmp(end, "pass") != 0);
+    // "pass, then ..." prints the last line of a pass before it ends as told,
+    // as a program whose sanitizer reports a leak at its exit does.
+    printf("%d finite values checked, %d mismatches\n", 1, strncmp(end, "pass", 4) != 0);
     fflush(stdout);
-    if (strcmp(end, "killed") == 0)
-        raise(SIGKILL);
-    if (strcmp(end, "all killed") == 0) // as ctest ends a test at its timeout
+    if (strstr(end, "all killed")) // as ctest ends a test at its timeout
         kill(0, SIGKILL);
-    return strcmp(end, "fail") == 0;
+    if (strstr(end, "killed"))
+        raise(SIGKILL);
+    return strstr(end, "fail") != nullptr;
 }
 EOF
 echo 'extern "C" int stand_in_runtime() { return NUMBER; }' >"$work/runtime.cpp"
@@ -178,7 +181,7 @@ done
 
 # Runs that keep nothing, each with a folder of its own: the run after them
 # runs in full.
-for end in fail killed 'all killed'; do
+for end in fail killed 'all killed' 'pass, then fail' 'pass, then killed'; do
     verdicts=$work/after-$end
     run failed "the stand-in: $end" STAND_IN_END="$end"
     run ran "after the stand-in: $end"
