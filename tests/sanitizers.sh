@@ -9,7 +9,10 @@
 # run clean.
 # Every object of the tree, as compile_commands.json gives its command, must
 # be compiled with the sanitizers' every check, as clang has them, with no
-# function taken out of them and no hook of their runtime defined. The tests
+# function taken out of them, no hook of their runtime defined, and no call of
+# the program's own that ends the run, catches a signal (but SIGPIPE ignored),
+# sets the terminate handler or calls their runtime, as nm lists the object's
+# undefined names. The tests
 # that ctest's sanitize preset runs, read from CMakePresets.json by ctest
 # itself, must be this tree's, with fuzz_dialogue and this test, and every
 # other test of the tree but every_float, which its own preset runs; the fuzz
@@ -76,6 +79,7 @@ import json
 import os
 import re
 import shlex
+import signal
 import subprocess
 import sys
 
@@ -139,17 +143,67 @@ def objects_check(entry):
     # The syntax tree of the very command, but checked alone.
     output = command.index("-o")
     syntax = [word for word in command[:output] + command[output + 2:] if word != "-c"] + ["-fsyntax-only", "-Xclang", "-ast-dump"]
+    # A call of signal, as the tree has it: the call, the function's decay to
+    # a pointer, its name, then its arguments, the deeper lines after it.
+    calls, lines, call = [], [], None
     with subprocess.Popen(syntax, cwd=directory, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, errors="replace") as dump:
         function = ""
         for line in dump.stdout:
             node = line.strip(" |`-\n")
+            depth = (len(line) - len(line.lstrip(" |`-"))) // 2
+            if call is not None and depth <= call[0]:
+                calls.append(call)
+                call = None
+            if call is not None:
+                call[1].append(re.sub(r" 0x[0-9a-f]+| <[^>]*>(?= )", "", node))
+            if re.match(r"DeclRefExpr .* Function 0x[0-9a-f]+ 'signal' ", node):
+                at_call = len(lines) == 2 and lines[0][:2] == (depth - 2, "CallExpr") \
+                    and lines[1][:2] == (depth - 1, "ImplicitCastExpr") and lines[1][2].endswith("<FunctionToPointerDecay>")
+                call = (depth - 2 if at_call else -1, [], function)
+            lines = (lines + [(depth, node.split(" ")[0], node)])[-2:]
             if node.startswith(("FunctionDecl", "CXXMethodDecl", "CXXConstructorDecl", "CXXDestructorDecl")):
                 function = node
             if re.match(r"\w*Sanitiz\w*Attr\b", node):
                 wrong.append(f"{name} takes a function out of the sanitizers: {node}, in {function}")
+    if call is not None:
+        calls.append(call)
     if dump.returncode != 0:
         wrong.append(f"{name}: {shlex.join(syntax)} fails")
+    # The one use of signal that the program has: SIGPIPE ignored, so that a
+    # closed pipe is a failed write. Any other call, or signal taken as a
+    # pointer, can put a handler in place of the sanitizers' own.
+    ignoring_sigpipe = [f"IntegerLiteral 'int' {signal.SIGPIPE}", "ParenExpr '__sighandler_t':'void (*)(int)'",
+                        "CStyleCastExpr '__sighandler_t':'void (*)(int)' <IntegralToPointer>", "IntegerLiteral 'int' 1"]
+    for depth, arguments, where in calls:
+        if depth < 0 or arguments != ignoring_sigpipe:
+            wrong.append(f"{name} calls signal other than to ignore SIGPIPE, in {where}: {' / '.join(arguments)}")
     obj = os.path.join(directory, command[output + 1])
+    # The program's own code may not end the run or catch a signal in place of
+    # the sanitizers, so that a report ends with status 0, nor call their
+    # runtime, as the linker is asked for it (nm): a name of the runtime's
+    # interface that the object still asks for when compiled with the very
+    # command but without the compiler's instrumenting passes is the source's
+    # own call, save UndefinedBehaviorSanitizer's handlers and AddressSanitizer's
+    # call before a function that does not return, which the compiler writes
+    # before those passes.
+    undefined = subprocess.run(["nm", "--undefined-only", obj], capture_output=True, text=True).stdout.split()
+    for symbol in undefined:
+        if re.fullmatch(r"(sigaction|bsd_signal|sysv_signal|__sysv_signal|ssignal|sigset|atexit|at_quick_exit|_exit|_Exit|quick_exit"
+                        r"|_ZSt1[34]set_(terminate|unexpected)\w*)(@.*)?", symbol) \
+                or symbol.startswith("signal") and not calls:
+            wrong.append(f"{name} calls {symbol}, by which a report can end with status 0 or none")
+    bare = os.path.join(os.path.dirname(obj), "uninstrumented-" + os.path.basename(obj))
+    uninstrumented = subprocess.run(command[:output] + ["-o", bare] + command[output + 2:] + ["-Xclang", "-disable-llvm-passes"],
+                                    cwd=directory, capture_output=True, text=True)
+    own = subprocess.run(["nm", "--undefined-only", bare], capture_output=True, text=True).stdout.split()
+    if os.path.exists(bare):
+        os.remove(bare)
+    if uninstrumented.returncode != 0:
+        wrong.append(f"{name} does not compile without the instrumenting passes:\n{uninstrumented.stderr}")
+    for symbol in own:
+        if re.fullmatch(r"__(asan|lsan|ubsan|sanitizer|sancov|msan|tsan|hwasan|dfsan)_\w+", symbol) \
+                and not re.fullmatch(r"__ubsan_(handle_\w+|vptr_type_cache)|__asan_handle_no_return", symbol):
+            wrong.append(f"{name} calls the sanitizers' {symbol}")
     nm = subprocess.run(["nm", "--defined-only", "--extern-only", obj], capture_output=True, text=True)
     if nm.returncode != 0:
         wrong.append(f"{name}: nm cannot read its object {obj}: {nm.stderr.strip()}")
