@@ -18,8 +18,11 @@
 # other test of the tree but every_float, which its own preset runs; the fuzz
 # test must fuzz for a time above 0 and not for a number of runs, inputs up to
 # a whole buffer of the input, failing on what it finds and showing it, and no
-# test may have sanitizer options that pass on a report, go on after it, turn
-# a check off or hide its report.
+# test may have sanitizer options other than those known to leave every check
+# on and every report fatal and shown: not in its properties or command, in
+# the sanitize presets' environments, in what a tracked script or CMake file
+# or the tree's CTestCustom.cmake sets, nor in this check's own environment;
+# the planted faults are also run through the whole-program tests' helper.
 # Arguments: PLANTED-OVERFLOW SOURCE-DIR TREE CTEST.
 set -u
 planted=$1 source=$2 tree=$3 ctest=$4
@@ -32,10 +35,12 @@ trap 'rm -rf "$work"' EXIT
 failed=0
 
 # planted WHAT N REPORT: the program's run on WHAT N must say REPORT and fail;
-# with REPORT empty, it must say nothing on standard error and pass.
+# with REPORT empty, it must say nothing on standard error and pass. The
+# program is run as the array program says.
+program=("$planted")
 planted() {
     local what=$1 n=$2 report=$3 status
-    "$planted" "$what" "$n" >"$work/out" 2>"$work/err"
+    "${program[@]}" "$what" "$n" >"$work/out" 2>"$work/err"
     status=$?
     if [[ -n $report ]] && ((status != 0)) && grep -q -F "$report" "$work/err"; then
         echo "$what $n: \"$report\", exit status $status"
@@ -55,6 +60,19 @@ planted index 0 ''
 planted index 1 'runtime error: index 1 out of bounds'
 planted leak 0 ''
 planted leak 1 'ERROR: LeakSanitizer: detected memory leaks'
+# The same faults, run as the whole-program tests run the program: in a shell
+# that has sourced their helper, with whatever it sets and exports.
+(
+    set -- "$planted"
+    # shellcheck source=tests/common.sh
+    source "$source/tests/common.sh"
+    program=("${prog[@]}")
+    planted buffer 1 'ERROR: AddressSanitizer: heap-buffer-overflow'
+    planted int 1 'runtime error: signed integer overflow'
+    planted index 1 'runtime error: index 1 out of bounds'
+    planted leak 1 'ERROR: LeakSanitizer: detected memory leaks'
+) 2>&1 | sed 's/^/through common.sh: /' | tee "$work/helper"
+grep -q '^through common.sh: FAIL' "$work/helper" && failed=1
 
 # Every object that the tree compiles, as compile_commands.json gives its
 # command, must have the sanitizers that the preset claims, in full: every
@@ -298,6 +316,7 @@ import sys
 tests = json.load(open(sys.argv[1]))["tests"]
 entries = json.load(open(sys.argv[2]))
 source, work, planted = sys.argv[3:6]
+tree = os.path.dirname(sys.argv[2])
 failed = False
 
 def fail(why):
@@ -313,20 +332,38 @@ def options(text):
     separated by white space, commas or colons, a value in quotes whole."""
     return re.findall(r"""([^\s,:=]+)=("[^"]*"|'[^']*'|[^\s,:]*)""", text)
 
-def softening(name, value):
-    """Why option NAME=VALUE softens or hides a report, or None."""
+# The options known to leave every check on and every report fatal and shown,
+# each with the values that do; any other option, or value, is refused.
+true = {"1", "yes", "true"}
+harmless = {
+    "abort_on_error": true, "halt_on_error": true, "detect_leaks": true, "leak_check_at_exit": true,
+    "print_stacktrace": true, "symbolize": true, "print_summary": true, "detect_stack_use_after_return": true,
+    "detect_container_overflow": true, "check_initialization_order": true, "strict_init_order": true,
+    "strict_string_checks": true, "detect_invalid_pointer_pairs": {"1", "2"},
+    "color": {"always", "never", "auto"}, "log_path": {"stderr"},
+}
+skip_codes = {int(properties_of(test)["SKIP_RETURN_CODE"]) for test in tests if "SKIP_RETURN_CODE" in properties_of(test)}
+
+def softening(name, value, skip_code=None):
+    """Why option NAME=VALUE may soften or hide a report, or None. An exit code
+    must be one that fails a test, and not the SKIP_CODE of its test (every
+    test's where None)."""
     value = value.strip("'\"")
-    true = value.lower() in ("1", "yes", "true")
-    if name == "exitcode" and not (re.fullmatch(r"[+-]?[0-9]+", value) and int(value) % 256 != 0):
-        return "a report ends with status 0, or one that the runtime cannot read"
-    if re.fullmatch(r"halt_on_error|leak_check_at_exit|(detect|handle|replace|intercept)_\w+", name) \
-            and not (true or name.startswith("handle_") and value == "2"):
-        return "a check or its report is turned off, or the run goes on after it"
-    if name in ("suppressions", "include", "include_if_exists") or name == "log_path" and value != "stderr":
-        return "reports are suppressed or sent elsewhere, or options read from a file"
+    if name == "verbosity":
+        return None if re.fullmatch(r"[0-9]+", value) else "a verbosity that the runtime cannot read"
+    if name == "exitcode":
+        if not (re.fullmatch(r"[+-]?[0-9]+", value) and int(value) % 256 != 0):
+            return "a report ends with status 0, or one that the runtime cannot read"
+        if int(value) % 256 in (skip_codes if skip_code is None else {skip_code}):
+            return "a report ends with the status by which ctest skips the test"
+        return None
+    if name not in harmless:
+        return "an option not known to leave every check on and every report fatal and shown"
+    if value.lower() not in harmless[name]:
+        return f"a value other than {', '.join(sorted(harmless[name]))}"
     return None
 
-variables = re.compile(r"(ASAN|UBSAN|LSAN|MSAN|TSAN|HWASAN)_OPTIONS")
+variables = re.compile(r"[A-Z]*SAN_OPTIONS")
 environments = {}
 for test in tests:
     properties = properties_of(test)
@@ -352,13 +389,89 @@ for test in tests:
         if equals and variables.fullmatch(variable):
             settings[variable] = value
     settings = {variable: value for variable, value in settings.items() if variables.fullmatch(variable)}
+    skip_code = int(properties["SKIP_RETURN_CODE"]) if "SKIP_RETURN_CODE" in properties else -1
     for variable, value in settings.items():
         for name, option in options(value):
-            why = softening(name, option)
+            why = softening(name, option, skip_code)
             if why:
                 fail(f"{test['name']} runs with {variable} {name}={option}: {why}")
     if settings:
         environments.setdefault(tuple(sorted(settings.items())), []).append(test["name"])
+
+def refuse(where, variable, value):
+    for name, option in options(value):
+        why = softening(name, option)
+        if why:
+            fail(f"{where} sets {variable} {name}={option}: {why}")
+
+# What reaches every test from elsewhere: this check's own environment, which
+# ctest passes on to every test; the sanitize presets' environments, which
+# ctest --preset gives them, from every preset that they inherit, and from
+# the configure preset unless the test preset says not; and what the tracked
+# scripts and CMake files, and the tree's CTestCustom.cmake, which ctest
+# reads, set.
+for variable, value in os.environ.items():
+    if variables.fullmatch(variable):
+        refuse("this check's environment", variable, value)
+
+def presets_of(file, seen):
+    if file in seen or not os.path.exists(file):
+        return {}
+    seen.add(file)
+    text = json.load(open(file))
+    found = {}
+    for included in text.get("include", []):
+        for kind, presets in presets_of(os.path.join(os.path.dirname(file), included), seen).items():
+            found.setdefault(kind, {}).update(presets)
+    for kind in "configurePresets", "testPresets":
+        found.setdefault(kind, {}).update({preset["name"]: preset for preset in text.get(kind, [])})
+    return found
+
+presets = {}
+for file in "CMakePresets.json", "CMakeUserPresets.json":
+    for kind, named in presets_of(os.path.join(source, file), set()).items():
+        presets.setdefault(kind, {}).update(named)
+
+def chain(kind, name):
+    """The preset NAME of KIND and every preset that it inherits, nearest first."""
+    preset = presets.get(kind, {}).get(name)
+    if preset is None:
+        return []
+    inherits = preset.get("inherits", [])
+    found = [preset]
+    for parent in [inherits] if isinstance(inherits, str) else inherits:
+        found += chain(kind, parent)
+    return found
+
+def field(presets_chain, name, default=None):
+    return next((preset[name] for preset in presets_chain if name in preset), default)
+
+test_chain = chain("testPresets", "sanitize")
+reaching = [("test preset " + preset["name"], preset) for preset in test_chain]
+if field(test_chain, "inheritConfigureEnvironment", True) is not False:
+    reaching += [("configure preset " + preset["name"], preset)
+                 for preset in chain("configurePresets", field(test_chain, "configurePreset", ""))]
+for where, preset in reaching:
+    for variable, value in preset.get("environment", {}).items():
+        if variables.fullmatch(variable) and value is not None:
+            refuse(f"the {where} in CMakePresets.json", variable, value)
+
+listed = subprocess.run(["git", "-C", source, "ls-files", "-z"], capture_output=True, text=True)
+tracked = listed.stdout.split("\0") if listed.returncode == 0 else \
+    [os.path.relpath(os.path.join(folder, file), source) for folder, _, files in os.walk(source) for file in files]
+assignment = re.compile(r"""(?<![\w$])([A-Z]*SAN_OPTIONS)\+?=("[^"]*"|'[^']*'|[^\s;)]*)""")
+cmake_setting = re.compile(r"""ENV\{([A-Z]*SAN_OPTIONS)\}\s*("[^"]*"|\[\[.*?\]\]|[^\s)]*)""", re.S)
+files = [(file, assignment) for file in tracked if file.endswith((".sh", ".bash")) or file.startswith(".ci/")]
+files += [(file, cmake_setting) for file in tracked if file.endswith((".cmake", "CMakeLists.txt"))]
+files += [(os.path.relpath(os.path.join(tree, "CTestCustom.cmake"), source), cmake_setting)]
+for file, setting in files:
+    path = os.path.join(source, file)
+    if not os.path.isfile(path):
+        continue
+    for variable, value in setting.findall(open(path, errors="replace").read()):
+        if re.search(r"[$`]", value):
+            fail(f"{file} sets {variable} to {value}, which this check cannot read")
+        refuse(file, variable, value.strip("\"'[]"))
 
 # The runtime's own word: the planted faults, with each test's options.
 faults = {"buffer": "AddressSanitizer", "int": "runtime error", "index": "runtime error", "leak": "LeakSanitizer"}
