@@ -83,8 +83,8 @@ grep -q '^through common.sh: FAIL' "$work/helper" && failed=1
 # a backend option, -fwrapv, which makes a signed overflow no fault); the
 # claim is the compiler's command that the driver makes of
 # -fsanitize=address,undefined -fno-sanitize-recover=all alone, at the
-# object's optimisation level, with the fuzzer's coverage (fuzzer-no-link)
-# where the object has it, as the parts do.
+# optimisation level of the preset's build type, with the fuzzer's coverage
+# (fuzzer-no-link) on each object of the parts that fuzz_dialogue links.
 # No source may take a function out of the sanitizers (no_sanitize and the
 # like, as the compiler's syntax tree has them, whatever macro wrote them),
 # nor define the runtime's hooks (__asan_default_options and the like, by
@@ -139,17 +139,63 @@ def sanitizing(cc1):
 def shown(said):
     return " ".join(option + ("=" + ",".join(sorted(values)) if values != {""} else "") for option, values in sorted(said.items()))
 
+# The level that the claim is made at: that of the build type that the
+# sanitize preset declares (through what it inherits), as the tree's cache
+# gives that type's flags, not an object's own, which a change can lower;
+# and that level must be one with the optimiser on, which some checks need
+# (object-size). The fuzzer's coverage (fuzzer-no-link) is due on each object
+# that the build puts in a library that fuzz_dialogue links (ninja -t inputs):
+# the program's parts, whose code leads the fuzzer.
+def preset_chain(name):
+    presets = {preset["name"]: preset for preset in json.load(open(os.path.join(source, "CMakePresets.json")))["configurePresets"]}
+    found, names = [], [name]
+    while names:
+        preset = presets.get(names.pop(0))
+        if preset:
+            found.append(preset)
+            inherits = preset.get("inherits", [])
+            names = ([inherits] if isinstance(inherits, str) else list(inherits)) + names
+    return found
+
+build_type = next((preset["cacheVariables"]["CMAKE_BUILD_TYPE"] for preset in preset_chain("sanitize")
+                   if "CMAKE_BUILD_TYPE" in preset.get("cacheVariables", {})), "")
+if isinstance(build_type, dict):
+    build_type = build_type.get("value", "")
+cache = dict(re.findall(r"^([^#/\n][^:=\n]*)(?::[A-Z]+)?=(.*)$", open(os.path.join(tree, "CMakeCache.txt")).read(), re.M))
+type_flags = shlex.split(cache.get(f"CMAKE_CXX_FLAGS_{build_type.upper()}", "") + " " + cache.get("CMAKE_CXX_FLAGS", ""))
+level = [word for word in type_flags if re.fullmatch(r"-O.*", word)][-1:] or ["-O0"]
+compiler = shlex.split(entries[0]["command"])[0] if "command" in entries[0] else entries[0]["arguments"][0]
+
+def claim_at(level, fuzzer):
+    return sanitizing(compiler_command([compiler, "-x", "c++", "-c", os.devnull, "-o", os.devnull] + level + claimed + fuzzer, tree))
+
+print(f"the sanitize preset's build type {build_type or '(none)'} compiles at {level[0]}")
+lost = {option: values - claim_at(level, []).get(option, set()) for option, values in claim_at(["-O2"], []).items()}
+lost = {option: values for option, values in lost.items() if values}
+if lost:
+    fail(f"the sanitize preset's build type {build_type or '(none)'} compiles at {level[0]}, where clang leaves out {shown(lost)}")
+
+def run_ninja(*args):
+    run = subprocess.run(["ninja", "-C", tree, "-t", *args], capture_output=True, text=True)
+    if run.returncode != 0:
+        sys.exit(f"FAIL: ninja -C {tree} -t {' '.join(args)} fails: {run.stderr.strip()}")
+    return run.stdout.split()
+
+libraries = [path for path in run_ninja("inputs", "tests/fuzz_dialogue") if path.endswith(".a")]
+covered = {os.path.normpath(os.path.join(tree, path)) for library in libraries for path in run_ninja("inputs", library)
+           if path.endswith(".o")}
+if not covered:
+    fail("fuzz_dialogue links no library of the program's parts, as ninja says")
+
 def objects_check(entry):
     """What is wrong with the object of ENTRY, as clang, its syntax tree and nm say."""
     command = words(entry)
     directory = entry["directory"]
     name = os.path.relpath(os.path.join(directory, entry["file"]), source)
     wrong = []
-    # The optimisation level is the object's own: some checks need the optimiser (object-size).
-    fuzzer = [word for word in command if word.startswith("-fsanitize=fuzzer")]
-    level = [word for word in command if re.fullmatch(r"-O.*", word)][-1:]
-    claim = [command[0], "-x", "c++", "-c", os.devnull, "-o", os.devnull] + level + claimed + fuzzer
-    due = sanitizing(compiler_command(claim, directory))
+    output = command.index("-o")
+    fuzzer = ["-fsanitize=fuzzer-no-link"] if os.path.normpath(os.path.join(directory, command[output + 1])) in covered else []
+    due = claim_at(level, fuzzer)
     got = sanitizing(compiler_command(command, directory))
     for option in sorted(due.keys() | got.keys()):
         lacking = due.get(option, set()) - got.get(option, set())
@@ -159,7 +205,6 @@ def objects_check(entry):
         if added:
             wrong.append(f"{name} is compiled with {shown({option: added})}")
     # The syntax tree of the very command, but checked alone.
-    output = command.index("-o")
     syntax = [word for word in command[:output] + command[output + 2:] if word != "-c"] + ["-fsyntax-only", "-Xclang", "-ast-dump"]
     # A call of signal, as the tree has it: the call, the function's decay to
     # a pointer, its name, then its arguments, the deeper lines after it.
