@@ -336,12 +336,16 @@ done <<<"$here"
 # buffer_size, as the compiler has it) after the longest head that the first
 # bytes can give (a length byte, up to 255 bytes of PRINTF_EXPONENT_DIGITS's
 # value, two bytes of read size); failing, with its report, on what it finds,
-# a hang within the run and a leak too; and no skip code, no WILL_FAIL, no
-# output that stands for a pass. No test of the run may be given sanitizer
-# options, in its environment or on its command, that pass on a report or go
-# on after it, turn a check off or hide the report, as the runtime reads them
-# (separated by spaces, commas or colons; a number in decimal); and the
-# planted faults must still be reported with each test's options.
+# a hang within the run and a leak too; with the tracked dictionary, inputs
+# of any bytes, its finds written in the build tree's folder, as many
+# fuzzers as HINDED_FUZZ_PROCESSES says; and no skip code, no WILL_FAIL, no
+# output that stands for a pass, no repeat until it passes. No test of the
+# run may be given sanitizer options, in its environment or on its command,
+# from a preset, a script or this check's own environment, other than those
+# known to leave every check on and every report fatal and shown, as the
+# runtime reads them (separated by spaces, commas or colons; a number in
+# decimal); and the planted faults must still be reported with each test's
+# options.
 (cd "$source" && "$ctest" --preset sanitize --show-only=json-v1) >"$work/tests.json" || failed=1
 cat >"$work/buffer_size.cpp" <<'CPP'
 #include <cstdio>
@@ -538,6 +542,29 @@ if build.returncode != 0:
 buffer_size = int(subprocess.run([probe], capture_output=True, text=True, check=True).stdout)
 longest = buffer_size + 1 + 255 + 2
 
+cache = dict(re.findall(r"^([^#/\n][^:=\n]*)(?::[A-Z]+)?=(.*)$", open(os.path.join(tree, "CMakeCache.txt")).read(), re.M))
+
+# A failed fuzz run may not be run again until it passes, nor one that timed
+# out: not by the test preset (execution.repeat), nor by the ctest that runs
+# this check (--repeat), as its command line says.
+for preset in test_chain:
+    mode = preset.get("execution", {}).get("repeat", {}).get("mode")
+    if mode in ("until-pass", "after-timeout"):
+        fail(f"the test preset {preset['name']} repeats a test {mode}, and so passes a fuzz run that failed")
+process = os.getppid()
+while process > 1:
+    try:
+        arguments = open(f"/proc/{process}/cmdline", "rb").read().decode(errors="replace").split("\0")
+        process = int(open(f"/proc/{process}/stat").read().rpartition(")")[2].split()[1])
+    except (OSError, ValueError, IndexError):
+        break
+    if os.path.basename(arguments[0]) == "ctest":
+        for i, argument in enumerate(arguments):
+            mode = arguments[i + 1] if argument == "--repeat" and i + 1 < len(arguments) else argument.partition("=")[2]
+            if argument.startswith(("--repeat-until-pass", "--repeat-after-timeout")) \
+                    or argument.startswith("--repeat") and re.match(r"(until-pass|after-timeout)", mode):
+                fail(f"this check's ctest is run with {' '.join(arguments[i:i + 2])}, which passes a fuzz run that failed")
+
 fuzz = [test for test in tests if test["name"] == "fuzz_dialogue"]
 if fuzz:
     command = fuzz[0].get("command", [])
@@ -585,6 +612,24 @@ if fuzz:
     for path in positional:
         if not os.path.isdir(os.path.join(folder, path)):
             fail(f"fuzz_dialogue is given {path}, no folder of inputs, and so runs it in place of fuzzing")
+    # libFuzzer writes what it finds in its first folder: the build tree's,
+    # not the tracked seeds.
+    first = os.path.realpath(os.path.join(folder, positional[0])) if positional else ""
+    if not first.startswith(os.path.realpath(tree) + os.sep):
+        fail(f"fuzz_dialogue's first folder of inputs, where it writes what it finds, is {first or 'none'}, not in {tree}")
+    # The input's tokens from the tracked dictionary, and inputs of any bytes.
+    dictionary = os.path.join(source, "tests", "fuzz_dialogue.dict")
+    given = os.path.join(folder, flags.get("dict", ""))
+    if "dict" not in flags or not os.path.isfile(given) or not os.path.samefile(given, dictionary) \
+            or "tests/fuzz_dialogue.dict" not in tracked:
+        fail(f"fuzz_dialogue is given -dict={flags.get('dict', '(none)')}, not the tracked {dictionary}")
+    if number("only_ascii") != 0:
+        fail(f"fuzz_dialogue is given -only_ascii={flags['only_ascii']}, and so never tries other bytes")
+    # As many fuzzers as CMake says (HINDED_FUZZ_PROCESSES), each its own job.
+    processes = cache.get("HINDED_FUZZ_PROCESSES", "")
+    for name in "jobs", "workers":
+        if flags.get(name) != processes:
+            fail(f"fuzz_dialogue is given -{name}={flags.get(name, '(none)')}, not HINDED_FUZZ_PROCESSES, {processes or '(unset)'}")
     # A skip code, whichever, turns a failure into a skip; an expression of the
     # output, into a pass or a skip, whatever the status.
     for name in "SKIP_RETURN_CODE", "PASS_REGULAR_EXPRESSION", "SKIP_REGULAR_EXPRESSION":
