@@ -91,7 +91,7 @@ grep -q '^through common.sh: FAIL' "$work/helper" && failed=1
 # which a program sets its own options): no object may define a name of the
 # sanitizers' interface, as nm lists them, and no program another hook than
 # the runtime's own weak ones.
-"$python3" - "$tree" "$source" <<'PYTHON' || failed=1
+TMPDIR=$work "$python3" - "$tree" "$source" <<'PYTHON' || failed=1
 import concurrent.futures
 import json
 import os
@@ -100,6 +100,7 @@ import shlex
 import signal
 import subprocess
 import sys
+import tempfile
 
 claimed = ["-fsanitize=address,undefined", "-fno-sanitize-recover=all"]
 tree, source = sys.argv[1:3]
@@ -255,12 +256,10 @@ def objects_check(entry):
                         r"|_ZSt1[34]set_(terminate|unexpected)\w*)(@.*)?", symbol) \
                 or symbol.startswith("signal") and not calls:
             wrong.append(f"{name} calls {symbol}, by which a report can end with status 0 or none")
-    bare = os.path.join(os.path.dirname(obj), "uninstrumented-" + os.path.basename(obj))
+    bare = os.path.join(scratch, name.replace(os.sep, "-") + ".o")
     uninstrumented = subprocess.run(command[:output] + ["-o", bare] + command[output + 2:] + ["-Xclang", "-disable-llvm-passes"],
                                     cwd=directory, capture_output=True, text=True)
     own = subprocess.run(["nm", "--undefined-only", bare], capture_output=True, text=True).stdout.split()
-    if os.path.exists(bare):
-        os.remove(bare)
     if uninstrumented.returncode != 0:
         wrong.append(f"{name} does not compile without the instrumenting passes:\n{uninstrumented.stderr}")
     for symbol in own:
@@ -275,6 +274,7 @@ def objects_check(entry):
             wrong.append(f"{name} defines the sanitizers' {line.split()[-1]}")
     return name, shown(got), wrong
 
+scratch = tempfile.mkdtemp()  # in the shell's work folder, which it removes
 with concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
     for name, said, wrong in pool.map(objects_check, entries):
         for why in wrong:
