@@ -14,8 +14,11 @@
 # than CI's own but for DEBIAN_FRONTEND, and its stages must be those of
 # DEVELOPING.md's paragraph on .ci/run, in its order: "these checks", the
 # layout (clang-format) and the shell scripts (shellcheck), the workflows it
-# names and the benchmark. Each workflow that has a test preset of its name
-# must end in its tests.
+# names and the benchmark, each run at the checkout's root and each, as
+# shfmt's parser reads .ci/run, a plain statement at its top level. Each
+# workflow but default and tidy must end in the tests of its test preset, and
+# each such preset, as ctest reads it in TREE, run every test there but those
+# that DEVELOPING.md leaves to another stage.
 # On the machine that has nothing, where dpkg knows no other machine and
 # dpkg-checkbuilddeps, the real one on an empty package database, finds every
 # build dependency missing, CI must install dpkg-dev before it uses it, tell
@@ -28,7 +31,9 @@
 # clang-format itself takes for C or C++, as git's own patterns find them, and
 # every tracked file that TREE's compile_commands.json compiles; and the script
 # check every tracked shell script, by its name, by the shell that its #! line
-# runs or by the one that its shell= directive names; and nothing else. Then
+# runs or by the one that its shell= directive names; and nothing else. The
+# real .ci/lint must pass the tree as it is, and each shellcheckrc that
+# is read for the tree's scripts say only where sourced files are. Then
 # CI runs once for each stage with that stage failing, which must fail with no
 # later stage begun. The checks' own script, .ci/lint, must fail, and check
 # nothing, without git, outside a git checkout, and in one with nothing to
@@ -36,7 +41,8 @@
 # fault in a C++ source and of a shellcheck warning in a script; of a layout
 # fault in a source of each C and C++ name, and of a shellcheck warning in a
 # script of each kind, planted where no tracked file is of that kind; and of a
-# finding of each kind of check that shellcheck reports at its warning level.
+# finding of each kind of check that shellcheck reports at its warning level;
+# each of these with a ~/.shellcheckrc that turns every check off.
 set -u
 source=$1 tree=${2-}
 # shellcheck source=tests/skip.sh
@@ -48,9 +54,11 @@ perl=$(command -v perl) && "$perl" -MDpkg::Control::Info -MDpkg::Deps -e 1 2>/de
     skip "dpkg-dev's Perl modules are missing, and CI and this test read debian/control with them"
 checkbuilddeps=$(command -v dpkg-checkbuilddeps) || skip "dpkg-checkbuilddeps is missing, and it answers for a machine with nothing installed"
 native=$(dpkg --print-architecture) || skip "dpkg is missing, and it names this machine"
+shfmt=$(command -v shfmt) || skip "shfmt is missing, and this test reads .ci/run with its shell parser"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/tree" "$work/stubs" "$work/basic" "$work/tools" "$work/no-git" "$work/args" "$work/empty-dpkg"
+root=$(cd "$work/tree" && pwd -P) || exit 1
 "$git" -C "$source" ls-files -z | tar -C "$source" --null -T - -cf - | tar -C "$work/tree" -xf - || exit 1
 # The copy's own index, beside it, so that a user who may not read SOURCE-DIR
 # is given its list too.
@@ -73,7 +81,8 @@ set_by_ci='DEBIAN_FRONTEND=noninteractive'
 # its arguments that names a file in $work/args/NAME, its arguments in
 # $work/asked (NAME, their number and each, ended by a NUL) and its
 # environment in $work/env, and runs BODY. When STAGE is true, it counts its
-# call first, logs the CI that it was given in $work/ci, and fails if it is the
+# call first, logs the CI that it was given in $work/ci and the folder that it
+# runs in in $work/cwd, and fails if it is the
 # one that $FAIL_AT names. $work/fresh says that the machine has nothing
 # installed.
 stub() {
@@ -93,6 +102,7 @@ if $3; then
     n=\$((\$(cat "$work/count") + 1))
     echo "\$n" >"$work/count"
     echo "CI \${CI-unset}: $2 \$*" >>"$work/ci"
+    echo "\$(pwd -P) $2 \$*" >>"$work/cwd"
     if ((n == \${FAIL_AT:-0})); then
         echo "stub: $2 fails" >&2
         exit 1
@@ -159,7 +169,7 @@ attempt() {
     (($# > 1)) && ci=("CI=$2")
     [[ -n $as ]] && run=(setpriv --reuid="$as" --regid="$(id -g "$as")" --clear-groups)
     echo 0 >"$work/count"
-    for file in log ci env asked; do
+    for file in log ci cwd env asked; do
         : >"$work/$file"
     done
     rm -f "$work/args/"* "$work/fresh"
@@ -169,12 +179,19 @@ attempt() {
     else
         echo i386 >"$work/foreign"
     fi
-    [[ -n $as ]] && chown "$as" "$work/count" "$work/log" "$work/ci" "$work/env" "$work/asked" "$work/foreign"
+    [[ -n $as ]] && chown "$as" "$work/count" "$work/log" "$work/ci" "$work/cwd" "$work/env" "$work/asked" "$work/foreign"
     local ci_env=(env "${ci[@]}" FAIL_AT="$1" PATH="$work/stubs:$work/basic")
     "${run[@]}" "${ci_env[@]}" bash -c "tool=CI; $record_env" >"$work/given"
     "${run[@]}" "${ci_env[@]}" bash "$work/tree/.ci/run" </dev/null >"$work/out" 2>&1
     status=$?
     began=$(cat "$work/count")
+    # Every stage at the checkout's root, where its paths lead: a cd that
+    # one stage leaves behind would move the ones after it.
+    if awk -v root="$root" 'index($0, root " ") != 1 { print; found = 1 } END { exit !found }' "$work/cwd" >"$work/elsewhere"; then
+        echo "FAIL: CI ran stages elsewhere than at the checkout's root, $root:"
+        cat "$work/elsewhere"
+        failed=1
+    fi
     if grep -v "^CI ${2-unset}: " "$work/ci" >"$work/other-ci"; then
         echo "FAIL: CI started with CI ${2-unset} gave its stages another CI:"
         cat "$work/other-ci"
@@ -210,16 +227,38 @@ same() {
     fi
 }
 
-# The stages that DEVELOPING.md names, from "then runs" to "and stops" in its
-# paragraph on .ci/run: "these checks" are the layout and the shell scripts
-# of the section before it, "the benchmark" is bench/run, and each name in
-# backquotes is a workflow.
+# The stages that DEVELOPING.md names, from "then runs" to ", and stops" in
+# its paragraph on .ci/run, read as the list that it is: with its remarks in
+# parentheses left out, each item between commas and "and" is "these
+# checks", the layout and the shell scripts of the section before it, "the
+# benchmark", bench/run, or a workflow's name in backquotes, with "the"
+# before the first of a pair and "workflows" after the last. An item of any other form fails,
+# rather than be taken for a stage or passed over.
 paragraph=$(sed -n '/^`\.ci\/run` is CI:/,/^$/p' "$source/DEVELOPING.md" | tr '\n' ' ')
 named=${paragraph#*then runs }
 named=${named%%, and stops*}
-named_stages=$(grep -oE '`[^`]+`|these checks|the benchmark' <<<"$named" | sed -e 's/^these checks$/layout\nshellcheck/' \
-    -e 's/^the benchmark$/benchmark/' -e 's/`//g')
-[[ -n $named_stages ]] || {
+while [[ $named =~ \([^()]*\) ]]; do
+    named=${named/"${BASH_REMATCH[0]}"/}
+done
+named_stages=
+while IFS= read -r item; do
+    item=$(sed -E 's/^ +//; s/ +$//; s/^the (`)/\1/; s/ +workflows?$//' <<<"$item")
+    case $item in
+    '') ;;
+    'these checks') named_stages+=$'layout\nshellcheck\n' ;;
+    'the benchmark') named_stages+=$'benchmark\n' ;;
+    *)
+        if [[ $item =~ ^\`([a-z0-9-]+)\`$ ]]; then
+            named_stages+="${BASH_REMATCH[1]}"$'\n'
+        else
+            echo "FAIL: DEVELOPING.md's list of what .ci/run runs has an item that names no stage: $item"
+            failed=1
+        fi
+        ;;
+    esac
+done < <(sed -E 's/,? and /,/g' <<<"$named" | tr ',' '\n')
+named_stages=${named_stages%$'\n'}
+[[ -n $named_stages && $paragraph == *'then runs '*', and stops'* ]] || {
     echo "FAIL: DEVELOPING.md has no paragraph that begins \`.ci/run\` is CI: and names what it runs"
     failed=1
 }
@@ -286,7 +325,6 @@ while read -r as ci machine what; do
     [[ $ci == unset ]] && ci=
     attempt 0 ${ci:+"$ci"}
     if ((first)); then
-        stages=$began
         grep -E '^(cmake|clang-format|shellcheck|bench/run|git ls-files)' "$work/log" >"$work/stages"
         first=0
     fi
@@ -475,41 +513,180 @@ root true  everything CI true
 root unset everything CI unset
 user true  everything CI true, as an unprivileged user
 root true  fresh      CI true, on a machine that has nothing
+root unset fresh      CI unset, on a machine that has nothing
 CASES
 as='' machine=''
 
-# Each workflow that CI runs and that CMakePresets.json has a test preset of
-# the same name for ends in that preset's tests: one without would build and
-# pass, testing nothing. The others only build (default, tidy).
-# shellcheck disable=SC2046 # a workflow's name is one word
-"$python3" - "$source/CMakePresets.json" $(sed -n 's/^cmake --workflow --preset //p' "$work/log") <<'PYTHON' || failed=1
+# Each stage a statement of .ci/run's own, at its top level, as shfmt's
+# parser reads it: not inside an if, a loop, a case, a function, a subshell
+# or a { } group, not after && or ||, not negated nor in the background, and
+# with no redirection nor variable set for it alone; and those statements,
+# in their order, DEVELOPING.md's list. A stage left out by a condition that
+# the stubs cannot see (a terminal, a file, the user, a tag) would pass every
+# run above. bash itself can only say whether a script parses; shfmt gives the
+# parse tree. The install branch is not a stage, and its condition stays.
+if "$shfmt" -ln bash --to-json <"$source/.ci/run" >"$work/run.json"; then
+    "$python3" - "$work/run.json" "$named_stages" <<'PYTHON' || failed=1
 import json
 import sys
 
+tree = json.load(open(sys.argv[1]))
+named = sys.argv[2].split("\n")
+
+
+def words(call):
+    """The words of a call, each as its text where it is literal alone."""
+    out = []
+    for word in call.get("Args", []):
+        parts = word.get("Parts", [])
+        out.append(parts[0]["Value"] if len(parts) == 1 and parts[0]["Type"] == "Lit" else None)
+    return out
+
+
+def stage(call):
+    """The stages that a call runs, as DEVELOPING.md names them, or None."""
+    args = words(call)
+    if not args or args[0] is None:
+        return None
+    if args[0] == ".ci/lint":
+        return ["layout", "shellcheck"]
+    if args[0] == "bench/run" or args[0].endswith("/run") or args[0] == "run":
+        return ["benchmark"]
+    if args[0] == "cmake" and "--workflow" in args:
+        preset = args[-1] if len(args) == 4 and args[1:3] == ["--workflow", "--preset"] else " ".join(map(str, args))
+        return [preset]
+    return None
+
+
+def calls(node, found):
+    """Every call anywhere below NODE."""
+    if isinstance(node, dict):
+        if node.get("Type") == "CallExpr":
+            found.append(node)
+        for value in node.values():
+            calls(value, found)
+    elif isinstance(node, list):
+        for value in node:
+            calls(value, found)
+    return found
+
+
+failed = False
+top, plain = [], set()
+for statement in tree.get("Stmts", []):
+    command = statement.get("Cmd") or {}
+    if command.get("Type") == "CallExpr" and stage(command):
+        line = statement["Pos"]["Line"]
+        why = [what for key, what in (("Redirs", "a redirection"), ("Background", "the background"),
+                                       ("Negated", "a !"), ("Coprocess", "a coprocess")) if statement.get(key)]
+        if command.get("Assigns"):
+            why.append("a variable set for it alone")
+        if None in words(command):
+            why.append("a word that is not literal")
+        if why:
+            print(f"FAIL: .ci/run line {line}: the stage {' '.join(stage(command))} is run with {', '.join(why)}")
+            failed = True
+        top.extend(stage(command))
+        plain.add(id(command))
+for call in calls(tree, []):
+    if stage(call) and id(call) not in plain:
+        print(f"FAIL: .ci/run line {call['Pos']['Line']}: the stage {' '.join(stage(call))} is not a statement "
+              "of its own at the top level, where only a condition of its own could leave it out")
+        failed = True
+if top != named:
+    print(f"FAIL: .ci/run's stages at its top level, {' '.join(top)}, are not DEVELOPING.md's list, {' '.join(named)}")
+    failed = True
+elif not failed:
+    print(f"each stage a plain statement at .ci/run's top level, in DEVELOPING.md's order: {' '.join(top)}")
+sys.exit(failed)
+PYTHON
+else
+    echo "FAIL: shfmt cannot parse .ci/run"
+    failed=1
+fi
+
+# Each workflow that CI runs ends in the tests of the test preset of its
+# name: one without would build and pass, testing nothing. Only two build
+# alone, as DEVELOPING.md says: default, the program alone, whose suite the
+# test workflow runs in the same tree, and tidy, the sanitize build with
+# clang-tidy beside the compiler, whose suite the sanitize workflow runs.
+# shellcheck disable=SC2046 # a workflow's name is one word
+"$python3" - "$source/CMakePresets.json" $(grep -v -x -e layout -e shellcheck -e benchmark <<<"$named_stages") <<'PYTHON' || failed=1
+import json
+import sys
+
+builds_only = {"default", "tidy"}
 presets = json.load(open(sys.argv[1]))
 tests = {preset["name"] for preset in presets.get("testPresets", [])}
 steps = {flow["name"]: flow["steps"] for flow in presets.get("workflowPresets", [])}
 failed = False
 for name in sys.argv[2:]:
-    if name not in tests:
-        print(f"workflow {name}: builds only, with no test preset of its name")
-    elif steps.get(name, [{}])[-1] == {"type": "test", "name": name}:
+    if name in builds_only and not any(step["type"] == "test" for step in steps.get(name, [])):
+        print(f"workflow {name}: builds only, as DEVELOPING.md says")
+    elif name in tests and steps.get(name, [{}])[-1] == {"type": "test", "name": name}:
         print(f"workflow {name}: ends in the tests of its test preset")
     else:
-        print(f"FAIL: workflow {name} does not end in the tests of the test preset {name}: {steps.get(name)}")
+        print(f"FAIL: workflow {name} does not end in the tests of a test preset {name}: {steps.get(name)}")
         failed = True
 sys.exit(failed)
 PYTHON
 
-# Each stage failing in turn; the stages are the counted calls of the first
-# run's log.
+# What each of those test presets runs, as ctest itself reads its filter, in
+# TREE: every test there, but for those that DEVELOPING.md leaves to another
+# stage. The sanitize suite leaves every_float to the every-float stage, so
+# that together they run every test; every-float, newcomer and reproducible
+# each run only their own stage's tests, which the test preset runs too where
+# a tree has them. ctest is run in a folder with CMakePresets.json alone,
+# where each configure preset's build tree is TREE.
+if [[ -n $tree ]]; then
+    if ! ctest=$(command -v ctest); then
+        echo "FAIL: ctest is missing, and it reads the test presets' filters"
+        failed=1
+    else
+        mkdir -p "$work/presets/build"
+        cp "$source/CMakePresets.json" "$work/presets/"
+        "$python3" -c 'import json, sys
+for preset in json.load(open(sys.argv[1])).get("configurePresets", []): print(preset["name"])' \
+            "$source/CMakePresets.json" | while read -r name; do ln -s "$(cd "$tree" && pwd -P)" "$work/presets/build/$name"; done
+        listed() { (cd "$work/presets" && "$ctest" "$@" -N) | sed -n 's/^ *Test *#[0-9]*: //p' | sort; }
+        all=$(listed --test-dir "$(cd "$tree" && pwd -P)")
+        [[ -n $all ]] || {
+            echo "FAIL: ctest lists no test in $tree"
+            failed=1
+        }
+        every_float=$(listed --preset every-float)
+        for name in $(grep -v -x -e layout -e shellcheck -e benchmark <<<"$named_stages"); do
+            "$python3" -c 'import json, sys
+sys.exit(not any(p["name"] == sys.argv[2] for p in json.load(open(sys.argv[1])).get("testPresets", [])))' \
+                "$source/CMakePresets.json" "$name" || continue
+            case $name in
+            every-float | newcomer | reproducible)
+                echo "test preset $name: its own stage's tests, $(listed --preset "$name" | wc -l) of them in $tree"
+                continue
+                ;;
+            sanitize) want=$(comm -23 <(echo "$all") <(echo "$every_float")) ;;
+            *) want=$all ;;
+            esac
+            same "the tests of the test preset $name in $tree" "$want" "$(listed --preset "$name")"
+        done
+    fi
+fi
+
+# Each stage failing in turn: the stages that DEVELOPING.md names, and the
+# git ls-files that .ci/lint begins with, each a counted call, in the order
+# of the first run's log. Their number is the list's, not what a run counted,
+# which a stage run in the background would have made short.
+stages=$(($(wc -l <<<"$named_stages") + 1))
 for ((i = 1; i <= stages; i++)); do
     attempt "$i"
     stage=$(sed -n "${i}p" "$work/stages")
     if ((status != 0 && began == i)); then
         echo "stage $i failing, ${stage:0:60}: exit status $status, no later stage"
+    elif ((began < i)); then
+        echo "FAIL: stage $i failing, ${stage:0:60}: exit status $status, with $began stages begun, so stage $i never ran"
+        failed=1
     else
-        echo "FAIL: stage $i failing, ${stage:0:60}: exit status $status, and $((began - i)) later stages began"
+        echo "FAIL: stage $i failing, ${stage:0:60}: exit status $status, and a later stage began ($began begun)"
         failed=1
     fi
 done
@@ -559,12 +736,61 @@ fi
 mkdir "$work/real"
 "$git" -C "$source" ls-files -z | tar -C "$source" --null -T - -cf - | tar -C "$work/real" -xf - || exit 1
 "$git" -C "$work/real" init -q && "$git" -C "$work/real" add -A || exit 1
+# real_lint: the real .ci/lint in that checkout, output in $work/out, with a
+# home whose shellcheckrc, were shellcheck to read it, would turn every
+# check off: what the tree's lint finds must not hang on its user's settings.
+mkdir -p "$work/home/.config"
+echo disable=all | tee "$work/home/.shellcheckrc" >"$work/home/.config/shellcheckrc"
+real_lint() {
+    (cd "$work/real" && env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" bash .ci/lint) >"$work/out" 2>&1
+}
+
+# The tree as it is passes the real checks, with its own .clang-format and
+# .shellcheckrc: a check run with other settings than the project's would
+# fail here, or pass only the faults planted below.
+real_lint
+status=$?
+if ((status == 0)); then
+    echo ".ci/lint on the tree as it is: exit status 0"
+else
+    echo "FAIL: .ci/lint on the tree as it is: exit status $status:"
+    cat "$work/out"
+    failed=1
+fi
+
+# The shellcheckrc that shellcheck reads for each tracked script, the first
+# .shellcheckrc or shellcheckrc from the script's folder up: the tree's own,
+# which only tells it where sourced files are. One that turns a check off,
+# or sets a severity, would hide findings from every script beneath it
+# (a disable stands in the script, on the line before the one it concerns);
+# a script with none would be checked with its user's own ~/.shellcheckrc.
+while IFS= read -r dir; do
+    rc=
+    at=$(cd "$source/$dir" && pwd -P)
+    while :; do
+        for name in .shellcheckrc shellcheckrc; do
+            [[ -f $at/$name ]] && rc=$at/$name && break 2
+        done
+        [[ $at == / ]] && break
+        at=$(dirname "$at")
+    done
+    if [[ -z $rc ]]; then
+        echo "FAIL: shellcheck reads no shellcheckrc of the tree's for $dir/, but its user's own"
+        failed=1
+    elif grep -v -E '^[[:space:]]*(#.*)?$|^[[:space:]]*(source-path|external-sources)=' "$rc" >"$work/settings"; then
+        echo "FAIL: $rc, which shellcheck reads for $dir/, sets more than where sourced files are:"
+        cat "$work/settings"
+        failed=1
+    else
+        echo "the shellcheckrc that shellcheck reads for $dir/, $rc: where sourced files are, and no other setting"
+    fi
+done < <(while IFS= read -r file; do dirname "$file"; done <<<"$scripts" | sort -u)
 # faulty CASE FILE LINE SED: .ci/lint with FILE's LINE changed by SED.
 faulty() {
     local case=$1 file=$2 line=$3
     cp "$work/real/$file" "$work/original"
     sed -i "$4" "$work/real/$file"
-    (cd "$work/real" && bash .ci/lint) >"$work/out" 2>&1
+    real_lint
     status=$?
     cp "$work/original" "$work/real/$file"
     if ((status != 0)) && grep -q -e "^$file:$line:" -e "^In $file line $line:" "$work/out"; then
@@ -598,7 +824,7 @@ named() {
 # (FILE LINE FINDING WHAT a line), must fail and name each.
 planted() {
     "$git" -C "$work/real" add -f planted || exit 1
-    (cd "$work/real" && bash .ci/lint) >"$work/out" 2>&1
+    real_lint
     status=$?
     "$git" -C "$work/real" rm -r -q -f --cached planted && rm -rf "$work/real/planted" || exit 1
     local missed=0 file line finding what
@@ -640,8 +866,13 @@ done
 # severity above warning, fails: a variable used unset; $@ and $(...)
 # split; a cd and an export that hide a failure; an rm that may reach /; a
 # trap expanded too early; ls parsed; a test that compares strings for
-# numbers, and one that is constant; a script that does not parse; and
-# [[ ]] in an sh script.
+# numbers, and one that is constant; a script that does not parse;
+# [[ ]] in an sh script; a command's output split into an array, and a
+# word; an array read as a string, made one, or given as one; a quoted
+# regular expression; a quoted ~; ls and find parsed; test's -a; a function
+# called without the arguments it reads; a variable set for a command and
+# read in its own line; export of a value for a name; a word taken for an
+# option; and the $? of echo.
 while read -r code shell text; do
     printf '#!/bin/%s\n%s\n' "$shell" "$text" >"$work/real/planted/$code"
     echo "planted/$code 2 $code $code in a script of its own" >>"$work/expected"
@@ -658,6 +889,21 @@ SC2071 bash [[ $1 > 2 ]]
 SC2050 bash [[ planted == yes ]]
 SC1073 bash if true; then
 SC3010 sh [[ -n $1 ]] && echo planted
+SC2207 bash files=($(echo planted)); echo "${files[@]}"
+SC2206 bash files=($1); echo "${files[@]}"
+SC2128 bash files=(a b); echo "$files"
+SC2178 bash files=(a b); files=planted; echo "$files"
+SC2124 bash all=$@; echo "$all"
+SC2076 bash [[ $1 =~ "a.b" ]] && echo planted
+SC2088 bash echo "~/planted"
+SC2010 bash ls | grep planted
+SC2044 bash for file in $(find .); do echo "$file"; done
+SC2166 bash [ -n "$1" -a -n "$2" ] && echo planted
+SC2120 bash planted() { echo "$1"; }; planted
+SC2097 bash planted=1 echo $planted
+SC2163 bash planted=1; export "$planted"
+SC2215 bash -planted
+SC2320 bash echo planted; echo $?
 FINDINGS
 planted "each kind of script and of check"
 exit $failed
