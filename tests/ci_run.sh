@@ -758,6 +758,26 @@ else
     failed=1
 fi
 
+# And with a script that reads a variable from a file that it sources, a file
+# of settings that is no script of its own: shellcheck follows it only with
+# -x, and without it takes the variable for one that nothing sets.
+mkdir "$work/real/planted"
+printf '# The setting that uses-settings reads.\nplanted_setting=1\n' >"$work/real/planted/settings"
+# shellcheck disable=SC2016 # the planted script's own code
+printf '#!/bin/bash\n# shellcheck source=planted/settings\nsource "$(dirname "$0")/settings"\necho "$planted_setting"\n' \
+    >"$work/real/planted/uses-settings"
+"$git" -C "$work/real" add -f planted || exit 1
+real_lint
+status=$?
+"$git" -C "$work/real" rm -r -q -f --cached planted && rm -rf "$work/real/planted" || exit 1
+if ((status == 0)); then
+    echo ".ci/lint with a script that reads a setting from the file that it sources: exit status 0"
+else
+    echo "FAIL: .ci/lint with a script that reads a setting from the file that it sources: exit status $status:"
+    cat "$work/out"
+    failed=1
+fi
+
 # The shellcheckrc that shellcheck reads for each tracked script, the first
 # .shellcheckrc or shellcheckrc from the script's folder up: the tree's own,
 # which only tells it where sourced files are. One that turns a check off,
