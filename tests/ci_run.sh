@@ -17,8 +17,8 @@
 # names and the benchmark, each run at the checkout's root and each, as
 # shfmt's parser reads .ci/run, a plain statement at its top level. Each
 # workflow but default and tidy must end in the tests of its test preset, and
-# each such preset, as ctest reads it in TREE, run every test there but those
-# that DEVELOPING.md leaves to another stage.
+# each such preset, as ctest reads it in a tree of its configure preset, run
+# every test there but those that DEVELOPING.md leaves to another stage.
 # On the machine that has nothing, where dpkg knows no other machine and
 # dpkg-checkbuilddeps, the real one on an empty package database, finds every
 # build dependency missing, CI must install dpkg-dev before it uses it, tell
@@ -632,45 +632,69 @@ sys.exit(failed)
 PYTHON
 
 # What each of those test presets runs, as ctest itself reads its filter, in
-# TREE: every test there, but for those that DEVELOPING.md leaves to another
-# stage. The sanitize suite leaves every_float to the every-float stage, so
-# that together they run every test; every-float, newcomer and reproducible
-# each run only their own stage's tests, which the test preset runs too where
-# a tree has them. ctest is run in a folder with CMakePresets.json alone,
-# where each configure preset's build tree is TREE.
-if [[ -n $tree ]]; then
-    if ! ctest=$(command -v ctest); then
-        echo "FAIL: ctest is missing, and it reads the test presets' filters"
-        failed=1
-    else
-        mkdir -p "$work/presets/build"
-        cp "$source/CMakePresets.json" "$work/presets/"
-        "$python3" -c 'import json, sys
-for preset in json.load(open(sys.argv[1])).get("configurePresets", []): print(preset["name"])' \
-            "$source/CMakePresets.json" | while read -r name; do ln -s "$(cd "$tree" && pwd -P)" "$work/presets/build/$name"; done
-        listed() { (cd "$work/presets" && "$ctest" "$@" -N) | sed -n 's/^ *Test *#[0-9]*: //p' | sort; }
-        all=$(listed --test-dir "$(cd "$tree" && pwd -P)")
-        [[ -n $all ]] || {
-            echo "FAIL: ctest lists no test in $tree"
-            failed=1
-        }
-        every_float=$(listed --preset every-float)
-        for name in $(grep -v -x -e layout -e shellcheck -e benchmark <<<"$named_stages"); do
-            "$python3" -c 'import json, sys
-sys.exit(not any(p["name"] == sys.argv[2] for p in json.load(open(sys.argv[1])).get("testPresets", [])))' \
-                "$source/CMakePresets.json" "$name" || continue
-            case $name in
-            every-float | newcomer | reproducible)
-                echo "test preset $name: its own stage's tests, $(listed --preset "$name" | wc -l) of them in $tree"
-                continue
-                ;;
-            sanitize) want=$(comm -23 <(echo "$all") <(echo "$every_float")) ;;
-            *) want=$all ;;
-            esac
-            same "the tests of the test preset $name in $tree" "$want" "$(listed --preset "$name")"
+# a build tree of its own configure preset: every test there, but for those
+# that DEVELOPING.md leaves to another stage. The sanitize suite leaves
+# every_float to the every-float stage, so that together they run every test
+# of the sanitize tree; every-float, newcomer and reproducible each run only
+# their own stage's tests, which no other stage runs. Each tree is only
+# configured, which is enough for ctest to list its tests; ctest runs in a
+# folder with CMakePresets.json alone, where each configure preset's build
+# tree is the tree in question.
+ctest=$(command -v ctest) && cmake=$(command -v cmake) || skip "cmake or ctest is missing, and they read the test presets"
+# shellcheck disable=SC2016 # Python's own code
+configure_of='import json, sys
+presets = {p["name"]: p for p in json.load(open(sys.argv[1])).get(sys.argv[2], [])}
+def of(name):
+    preset = presets.get(name, {})
+    if "configurePreset" in preset or sys.argv[2] == "configurePresets":
+        return preset.get("configurePreset", name)
+    inherits = preset.get("inherits", [])
+    return of(inherits if isinstance(inherits, str) else inherits[0]) if inherits else ""
+for name in sys.argv[3:] or presets:
+    print(name, of(name) if name in presets else "")'
+# listed TREE [CTEST-OPTION...]: the tests that ctest lists in TREE, with the
+# test preset that the options name, if any.
+listed() {
+    local tree=$1
+    shift
+    if [[ ! -d $tree.presets ]]; then
+        mkdir -p "$tree.presets/build"
+        cp "$source/CMakePresets.json" "$tree.presets/"
+        "$python3" -c "$configure_of" "$source/CMakePresets.json" configurePresets | while read -r name _; do
+            ln -s "$tree" "$tree.presets/build/$name"
         done
     fi
-fi
+    (cd "$tree.presets" && "$ctest" "$@" -N) | sed -n 's/^ *Test *#[0-9]*: //p' | sort
+}
+mkdir "$work/trees"
+# shellcheck disable=SC2046 # a workflow's name is one word
+while read -r name configure; do
+    case $name in
+    every-float | newcomer | reproducible)
+        echo "test preset $name: its own stage's tests only, which no other stage runs"
+        continue
+        ;;
+    esac
+    [[ -n $configure ]] || continue
+    tree_of=$work/trees/$configure
+    if [[ ! -d $tree_of ]] && ! (cd "$source" && "$cmake" --preset "$configure" -B "$tree_of") >"$work/configure" 2>&1; then
+        echo "FAIL: the configure preset $configure, of the test preset $name, does not configure:"
+        tail -n 20 "$work/configure"
+        failed=1
+        continue
+    fi
+    all=$(listed "$tree_of" --test-dir "$tree_of")
+    case $name in
+    sanitize) want=$(comm -23 <(echo "$all") <(listed "$tree_of" --preset every-float)) ;;
+    *) want=$all ;;
+    esac
+    if [[ -z $all ]]; then
+        echo "FAIL: ctest lists no test in the tree of the configure preset $configure"
+        failed=1
+    else
+        same "the tests of the test preset $name, in the tree of $configure," "$want" "$(listed "$tree_of" --preset "$name")"
+    fi
+done < <("$python3" -c "$configure_of" "$source/CMakePresets.json" testPresets $(grep -v -x -e layout -e shellcheck -e benchmark <<<"$named_stages"))
 
 # Each stage failing in turn: the stages that DEVELOPING.md names, and the
 # git ls-files that .ci/lint begins with, each a counted call, in the order
