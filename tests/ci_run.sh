@@ -653,7 +653,8 @@ def of(name):
 for name in sys.argv[3:] or presets:
     print(name, of(name) if name in presets else "")'
 # listed TREE [CTEST-OPTION...]: the tests that ctest lists in TREE, with the
-# test preset that the options name, if any.
+# test preset that the options name, if any. In a tree only configured, ctest
+# says on its standard error that the tests' programs are not built yet.
 listed() {
     local tree=$1
     shift
@@ -664,7 +665,7 @@ listed() {
             ln -s "$tree" "$tree.presets/build/$name"
         done
     fi
-    (cd "$tree.presets" && "$ctest" "$@" -N) | sed -n 's/^ *Test *#[0-9]*: //p' | sort
+    (cd "$tree.presets" && "$ctest" "$@" -N 2>/dev/null) | sed -n 's/^ *Test *#[0-9]*: //p' | sort
 }
 mkdir "$work/trees"
 # shellcheck disable=SC2046 # a workflow's name is one word
