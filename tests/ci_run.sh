@@ -772,20 +772,12 @@ real_lint() {
 
 # The tree as it is passes the real checks, with its own .clang-format and
 # .shellcheckrc: a check run with other settings than the project's would
-# fail here, or pass only the faults planted below.
-real_lint
-status=$?
-if ((status == 0)); then
-    echo ".ci/lint on the tree as it is: exit status 0"
-else
-    echo "FAIL: .ci/lint on the tree as it is: exit status $status:"
-    cat "$work/out"
-    failed=1
-fi
-
-# And with a script that reads a variable from a file that it sources, a file
-# of settings that is no script of its own: shellcheck follows it only with
-# -x, and without it takes the variable for one that nothing sets.
+# fail here, or pass only the faults planted below. With it, a script that
+# reads a variable from a file that it sources, a file of settings that is no
+# script of its own: shellcheck follows that file only with -x, and without
+# it takes the variable for one that nothing sets. (The tree's own sourced
+# files are scripts that shellcheck is given, which it follows even without
+# -x.)
 mkdir "$work/real/planted"
 printf '# The setting that uses-settings reads.\nplanted_setting=1\n' >"$work/real/planted/settings"
 # shellcheck disable=SC2016 # the planted script's own code
@@ -796,9 +788,9 @@ real_lint
 status=$?
 "$git" -C "$work/real" rm -r -q -f --cached planted && rm -rf "$work/real/planted" || exit 1
 if ((status == 0)); then
-    echo ".ci/lint with a script that reads a setting from the file that it sources: exit status 0"
+    echo ".ci/lint on the tree as it is, with a script that reads a setting from a file that it sources: exit status 0"
 else
-    echo "FAIL: .ci/lint with a script that reads a setting from the file that it sources: exit status $status:"
+    echo "FAIL: .ci/lint on the tree as it is, with a script that reads a setting from a file that it sources: exit status $status:"
     cat "$work/out"
     failed=1
 fi
