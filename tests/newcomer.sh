@@ -5,7 +5,11 @@
 # types the Quick start's commands, the clone included, with grades for the
 # dialogue. The dialogue must run and the test command pass, with every test
 # that the same commit has on this machine, where every tool is installed
-# (newcomer_verdict.sh). The newcomer clones the last commit of SOURCE-DIR, as
+# (newcomer_verdict.sh). Then the Quick start's optional line is installed as
+# well, and another such user types the same commands: there every test must
+# pass but those that the Quick start says need more than both lines, which
+# must be reported as skipped, so that a test needing a tool that neither line
+# names fails here. The newcomer clones the last commit of SOURCE-DIR, as
 # anyone would. The base root is kept as a tarball beside the install tests'
 # roots, so that a run costs the packages and the commands. Arguments:
 # DISTRIBUTION SOURCE-DIR ROOTS-DIR MIRROR CMAKE CTEST.
@@ -57,6 +61,15 @@ git -C "$root/srv/hinded.git" show HEAD:README.md >"$work/README.md" || exit 1
 quick_start=$(sed -n '/^## Quick start$/,/^## /p' "$work/README.md")
 packages=$(grep -o -m 1 -E '`sudo apt-get install [^`]*`' <<<"$quick_start" | sed -E 's/^`sudo apt-get install //; s/`$//')
 [[ -n $packages ]] || fail "README.md's Quick start names no apt-get install line" /dev/null
+# The optional line is in the sentence of the Quick start's first paragraph
+# that says what is optional; that paragraph says, too, which tests are
+# skipped without it. The rest of the Quick start names the tests that need
+# more than both lines.
+first=$(awk '/^## Quick start$/ { on = 1; next } on && /^$/ { if (seen) exit; next } on { seen = 1; print }' "$work/README.md")
+optional=$(tr '\n' ' ' <<<"$first" | sed 's/\. /.\n/g' | grep -m 1 -F optional |
+    grep -o -E '`sudo apt-get install [^`]*`' | sed -E 's/^`sudo apt-get install //; s/`$//')
+[[ $optional =~ ^[a-z0-9.+-]+( [a-z0-9.+-]+)*$ ]] ||
+    fail "README.md's Quick start has no sentence on what is optional with one \`sudo apt-get install PACKAGES\` line in its first paragraph: ${optional:-none}" /dev/null
 sed -n '/^```sh$/,/^```$/{/^```/d;p}' <<<"$quick_start" >"$work/commands"
 [[ -s $work/commands ]] || fail "README.md's Quick start has no commands" /dev/null
 grep -q REPOSITORY "$work/commands" || fail "README.md's Quick start does not clone the sources" "$work/commands"
@@ -66,9 +79,12 @@ grep -q REPOSITORY "$work/commands" || fail "README.md's Quick start does not cl
     sed 's|REPOSITORY|/srv/hinded.git|; s/$/ || exit/' "$work/commands"
 } >"$root/srv/quick_start.sh"
 echo "$packages" >"$root/srv/packages"
+echo "$optional" >"$root/srv/optional"
 echo "$quick_start" >"$work/quick_start"
+awk '/^## Quick start$/ { on = 1 } on && /^$/ && seen { on = 0 } on && !/^#/ && !/^$/ { seen = 1; next } { print }' \
+    <<<"$quick_start" >"$work/beyond_optional"
 echo "the commit cloned: $commit"
-echo "installed: what the Quick start names, $packages"
+echo "installed: what the Quick start names, $packages; in the second session, also its optional line, $optional"
 echo "typed:"
 sed 's/^/  /' "$work/commands"
 
@@ -86,15 +102,18 @@ git clone -q "$root/srv/hinded.git" "$work/full" || exit 1
 ) >"$work/full.log" 2>&1 || fail "the tree of the test preset, of the commit cloned, on this machine" "$work/full.log"
 echo "the full tree, of the test preset on this machine: $(sed -n 's/^Total Tests: //p' "$work/full_tests") tests"
 
-# The newcomer's session: in the root, with its own /proc (debootstrap made
-# its /dev), in a process namespace whose processes all end with it, and no
-# environment but a login's.
+# A newcomer's session: in the root, with its own /proc (debootstrap made its
+# /dev), in a process namespace whose processes all end with it, and no
+# environment but a login's. Its arguments: the user, made from /etc/skel, and
+# the file of the packages that it installs first, on top of those that the
+# sessions before it installed.
 printf '8\n9\n8\n10\n4\n' >"$root/srv/grades"
 cat >"$root/srv/newcomer.sh" <<'SESSION'
 set -e
+user=$1
 mount -t proc proc /proc
 export DEBIAN_FRONTEND=noninteractive
-read -r -a packages </srv/packages
+read -r -a packages <"$2"
 apt-get update -q
 apt-get install -y -q "${packages[@]}"
 # apt takes a name that no package has for a pattern, and may install others.
@@ -102,17 +121,13 @@ for package in "${packages[@]}"; do
     [[ $(dpkg-query -W -f '${db:Status-Status}' "$package" 2>/dev/null) == installed ]] ||
         { echo "FAIL: the Quick start names $package, which no package of this release is"; exit 1; }
 done
-useradd -m -s /bin/bash newcomer
+useradd -m -s /bin/bash "$user"
 # git clones only a repository of the user's own.
-chown -R newcomer: /srv/hinded.git
-runuser -l newcomer -c 'bash /srv/quick_start.sh' </srv/grades
+chown -R "$user": /srv/hinded.git
+runuser -l "$user" -c 'bash /srv/quick_start.sh' </srv/grades
 # Every test of the tree, whatever the test command chose to run.
-runuser -l newcomer -c 'ctest --test-dir hinded/build/default -N' >/srv/all_tests
+runuser -l "$user" -c 'ctest --test-dir hinded/build/default -N' >"/srv/all_tests.$user"
 SESSION
-unshare --pid --fork --kill-child chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin bash /srv/newcomer.sh \
-    >"$work/session.log" 2>&1 </dev/null ||
-    fail "the Quick start in a fresh $distribution, with status $?" "$work/session.log"
-umount "$root/proc" || exit 1
 
 # The dialogue, as it answers grades from a file, and the suite's verdict.
 report='Sisesta 1. hinne: Sisesta 2. hinne: Sisesta 3. hinne: Sisesta 4. hinne: Sisesta 5. hinne: Keskmine = 7.8
@@ -124,9 +139,23 @@ report='Sisesta 1. hinne: Sisesta 2. hinne: Sisesta 3. hinne: Sisesta 4. hinne: 
 Max erinevus = 3.8
 Mustad lambad on 5  
 '
-log=$(cat "$work/session.log" && echo .) # the dot keeps the final line end
-[[ $log == *"$report"* ]] || fail "the dialogue did not write the report of 8 9 8 10 4" "$work/session.log"
-echo "the dialogue wrote the report of 8 9 8 10 4"
-newcomer_verdict "$work/quick_start" "$work/session.log" "$root/srv/all_tests" "$work/full_tests" ||
-    fail "the test command in a fresh $distribution, against the full tree's tests" "$work/session.log"
-sed -n '/^Why tests were skipped:$/,/^$/p' "$work/session.log"
+# session USER PACKAGES-FILE QUICK-START WHAT: a newcomer's session, whose test
+# command may skip only the tests that QUICK-START says are reported as skipped;
+# WHAT says which packages the machine has.
+session() {
+    local log=$work/session.$1
+    unshare --pid --fork --kill-child chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin bash /srv/newcomer.sh "$1" "$2" \
+        >"$log" 2>&1 </dev/null ||
+        fail "the Quick start in a fresh $distribution, $4, with status $?" "$log"
+    umount "$root/proc" || exit 1
+    local output
+    output=$(cat "$log" && echo .) # the dot keeps the final line end
+    [[ $output == *"$report"* ]] || fail "the dialogue did not write the report of 8 9 8 10 4, $4" "$log"
+    echo "$4: the dialogue wrote the report of 8 9 8 10 4"
+    newcomer_verdict "$3" "$log" "$root/srv/all_tests.$1" "$work/full_tests" ||
+        fail "the test command in a fresh $distribution, $4, against the full tree's tests" "$log"
+    sed -n '/^Why tests were skipped:$/,/^$/p' "$log"
+}
+session newcomer /srv/packages "$work/quick_start" "with the packages that the Quick start needs"
+# Both lines installed, only the tests that need still more may be skipped.
+session optional /srv/optional "$work/beyond_optional" "with the Quick start's optional line too"

@@ -1,16 +1,18 @@
 # shellcheck shell=bash
-# newcomer_verdict QUICK-START OUTPUT TREE FULL: the verdict on the test command
-# that a newcomer typed, as README.md's Quick start says, on a machine with
-# none of the optional tools. QUICK-START holds the Quick start; OUTPUT, the
-# newcomer's session, with the test command's report; TREE, `ctest -N` of the
-# newcomer's tree; FULL, `ctest -N` of a tree of the same commit configured
-# where every tool is installed. The newcomer's tree must have the full tree's
-# tests, none left out for a tool that is missing, and the test command must
-# pass with all of them. Only the tests that the Quick start names in a
-# sentence saying "reported as skipped" may be skipped, and each of them must
-# be: a test that passes without its tool does not test what it is for. Prints
-# what it found; returns 1 with a line "FAIL: ..." for each fault.
-# Sourced by newcomer.sh, and by newcomer_verdicts.sh, which gives it cases.
+# newcomer_verdict QUICK-START OUTPUT TREE FULL: the verdict on the
+# test command that a newcomer typed, as README.md's Quick start says,
+# on a machine with the packages that the Quick start names and perhaps
+# some more. QUICK-START holds the passages of the Quick start that say
+# which tests are skipped there; OUTPUT, the newcomer's session, with the
+# test command's report; TREE, `ctest -N` of the newcomer's tree; FULL,
+# `ctest -N` of a tree of the same commit configured where every tool is
+# installed. The newcomer's tree must have the full tree's tests, none left
+# out for a tool that is missing, and the test command must pass with all
+# of them. Only the tests that the Quick start names in a sentence saying
+# "reported as skipped" may be skipped, and each of them must be: a test that
+# passes without its tool does not test what it is for. Prints what it found;
+# returns 1 with a line "FAIL: ..." for each fault. Sourced by newcomer.sh,
+# and by newcomer_verdicts.sh, which gives it cases.
 
 # newcomer_fault MESSAGE: reports a fault of newcomer_verdict's, which goes on,
 # so that all are named.
