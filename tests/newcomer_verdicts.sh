@@ -18,8 +18,9 @@ failed=0 cases=0
 unset HINDED_SKIP_REASON CI
 
 # tree FOLDER TEST:END...: a project in FOLDER whose TEST ends as END says:
-# pass, fail, skip (with skip.sh, which says why), mute (status 77 alone) or
-# disabled (not run, by its property DISABLED).
+# pass, fail, skip (with skip.sh, which says why), blank (with skip.sh, given
+# no reason), mute (status 77 alone) or disabled (not run, by its property
+# DISABLED).
 tree() {
     local folder=$1 test command
     shift
@@ -33,6 +34,7 @@ tree() {
             pass) command='${CMAKE_COMMAND} -E true' ;;
             fail) command='${CMAKE_COMMAND} -E false' ;;
             skip) command="bash $here/skip.sh \"its tool is missing\"" ;;
+            blank) command="bash -c \"source $here/skip.sh && skip\"" ;;
             mute | disabled) command='bash -c "exit 77"' ;;
             esac
             echo "add_test(NAME ${test%:*} COMMAND $command)"
@@ -92,6 +94,9 @@ verdict 'a test that the Quick start names fails' \
 verdict 'a test that the Quick start names is skipped, and does not say why' \
     'FAIL: man_page was skipped, and did not say why, as the Quick start says it does' \
     "$quick" "$full" 'Values/Format.Six/0:pass transcripts:pass huge_input:skip man_page:mute'
+verdict 'a test that the Quick start names is skipped, with an empty reason' \
+    'FAIL: man_page was skipped, and did not say why, as the Quick start says it does' \
+    "$quick" "$full" 'Values/Format.Six/0:pass transcripts:pass huge_input:skip man_page:blank'
 verdict 'a test that the Quick start names is left out of the tree' \
     "FAIL: man_page is a test of the full tree and not of the newcomer's, where a test whose tool is missing must be there, reported as skipped" \
     "$quick" "$full" 'Values/Format.Six/0:pass transcripts:pass huge_input:skip'
