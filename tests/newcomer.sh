@@ -101,6 +101,14 @@ git clone -q "$root/srv/hinded.git" "$work/full" || exit 1
         "$ctest" --preset test -N >"$work/full_tests"
 ) >"$work/full.log" 2>&1 || fail "the tree of the test preset, of the commit cloned, on this machine" "$work/full.log"
 echo "the full tree, of the test preset on this machine: $(sed -n 's/^Total Tests: //p' "$work/full_tests") tests"
+# Both trees are listed through the test preset, as the test command runs
+# them; a test that the preset's filter leaves out of its own tree is the
+# preset's fault, named here.
+tree=$(sed -n 's/^-- Build files have been written to: //p' "$work/full.log" | tail -n 1)
+[[ -n $tree ]] || fail "the test preset's configuring named no tree" "$work/full.log"
+"$ctest" --test-dir "$tree" -N >"$work/full_tree" || exit 1
+left_out=$(LC_ALL=C comm -23 <(newcomer_listed "$work/full_tree") <(newcomer_listed "$work/full_tests") | tr '\n' ' ')
+[[ -z $left_out ]] || fail "the test preset leaves out tests of its tree, which the test command then never runs: $left_out" /dev/null
 
 # A newcomer's session: in the root, with its own /proc (debootstrap made its
 # /dev), in a process namespace whose processes all end with it, and no
@@ -125,8 +133,9 @@ useradd -m -s /bin/bash "$user"
 # git clones only a repository of the user's own.
 chown -R "$user": /srv/hinded.git
 runuser -l "$user" -c 'bash /srv/quick_start.sh' </srv/grades
-# Every test of the tree, whatever the test command chose to run.
-runuser -l "$user" -c 'ctest --test-dir hinded/build/default -N' >"/srv/all_tests.$user"
+# Every test of the tree, as the test preset lists it, whatever the test
+# command chose to run.
+runuser -l "$user" -c 'cd hinded && ctest --preset test -N' >"/srv/all_tests.$user"
 SESSION
 
 # The dialogue, as it answers grades from a file, and the suite's verdict.
