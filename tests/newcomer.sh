@@ -74,7 +74,7 @@ packages_of() {
     if [[ -z $1 ]]; then
         echo "README.md's Quick start has no apt-get install line for $2"
     elif [[ $1 == *$'\n'* ]]; then
-        echo "README.md's Quick start has more than one apt-get install line for $2: $(tr '\n' ' ' <<<"$1")"
+        echo "README.md's Quick start has more than one apt-get install line for $2: $(paste -s -d ' ' <<<"$1")"
     elif [[ ! $1 =~ $line ]]; then
         echo "README.md's Quick start's line for $2 is not \`sudo apt-get install PACKAGES\`: $1"
     else
@@ -84,10 +84,10 @@ packages_of() {
 }
 code='`[^`]*apt-get install[^`]*`'
 packages=$(packages_of "$(sed '/optional/,$d' <<<"$sentences" | grep -o -E "$code")" \
-    "what it needs, in its first paragraph before the sentence that says what is optional") ||
+    "what it needs (in its first paragraph, before the sentence that says what is optional)") ||
     fail "$packages" /dev/null
 optional=$(packages_of "$(sed -n '/optional/{p;q}' <<<"$sentences" | grep -o -E "$code")" \
-    "what is optional, in the sentence of its first paragraph that says so") ||
+    "what is optional (in the sentence of its first paragraph that says so)") ||
     fail "$optional" /dev/null
 sed -n '/^```sh$/,/^```$/{/^```/d;p}' <<<"$quick_start" >"$work/commands"
 [[ -s $work/commands ]] || fail "README.md's Quick start has no commands" /dev/null
@@ -126,7 +126,7 @@ echo "the full tree, of the test preset on this machine: $(sed -n 's/^Total Test
 tree=$(sed -n 's/^-- Build files have been written to: //p' "$work/full.log" | tail -n 1)
 [[ -n $tree ]] || fail "the test preset's configuring named no tree" "$work/full.log"
 "$ctest" --test-dir "$tree" -N >"$work/full_tree" || exit 1
-left_out=$(LC_ALL=C comm -23 <(newcomer_listed "$work/full_tree") <(newcomer_listed "$work/full_tests") | tr '\n' ' ')
+left_out=$(LC_ALL=C comm -23 <(newcomer_listed "$work/full_tree") <(newcomer_listed "$work/full_tests") | paste -s -d ' ')
 [[ -z $left_out ]] || fail "the test preset leaves out tests of its tree, which the test command then never runs: $left_out" /dev/null
 
 # A newcomer's session: in the root, with its own /proc (debootstrap made its
