@@ -679,6 +679,14 @@ while read -r name configure; do
     [[ -n $configure ]] || continue
     tree_of=$work/trees/$configure
     if [[ ! -d $tree_of ]] && ! (cd "$source" && "$cmake" --preset "$configure" -B "$tree_of") >"$work/configure" 2>&1; then
+        # Off CI, a machine may lack what a stage's tree needs (clang, a
+        # cross compiler, the release's Build-Depends), which CI installs.
+        if [[ -z ${CI:-} ]]; then
+            echo "not checked on this machine, which cannot configure $configure: the tests of the test preset $name"
+            tail -n 3 "$work/configure"
+            rm -rf "$tree_of"
+            continue
+        fi
         echo "FAIL: the configure preset $configure, of the test preset $name, does not configure:"
         tail -n 20 "$work/configure"
         failed=1
