@@ -1,7 +1,9 @@
-// Arbitrary bytes through the program's own input to the whole dialogue, under
-// the sanitizers. The first byte is the length of the value of
-// PRINTF_EXPONENT_DIGITS, which follows it (255: not set); the console's own
-// setup gives the number format its exponent digits from that value. The next
+// Arbitrary bytes through the program's own input to the dialogue, under the
+// sanitizers, its parts put together here as console_init puts them on the
+// standard streams; main.cpp and console.cpp themselves are left to the tests
+// that run the program. The first byte is the length of the value of
+// PRINTF_EXPONENT_DIGITS, which follows it (255: not set); the number format
+// takes its exponent digits from that value, as from the environment's. The next
 // two bytes, low byte first, say how many bytes each read of the input takes
 // (1 to the whole buffer of the input), so that grades and Ctrl-Z fall on both
 // sides of a read's end; the other bytes are the input. The report must be,
