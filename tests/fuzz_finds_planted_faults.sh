@@ -1,24 +1,28 @@
 #!/usr/bin/env bash
-# fuzz_finds_planted_faults.sh SOURCE-DIR WORK-DIR FUZZER PROCESSES SEEDS CMAKE CMAKE-ARGS... -- OPTIONS...
+# fuzz_finds_planted_faults.sh SOURCE-DIR WORK-DIR FUZZER PROCESSES CMAKE CMAKE-ARGS... -- OPTIONS...
 # The fuzz test's check is strong enough to see a fault in any of the
-# program's parts. For each fault below, the project is copied from
-# SOURCE-DIR into WORK-DIR with the one change made in the copy of the part's
-# real source file (a change whose text the source no longer holds, exactly
-# once, fails), configured with CMAKE and CMAKE-ARGS (the build tree's own
-# compiler and settings), and its fuzz target built as the project builds it.
-# That fuzzer, run as the fuzz test runs one, with its OPTIONS (its time among
-# them) and its SEEDS, must end on a report that differs from the one that
+# program's parts, and its fuzzing strong enough to reach the input that shows
+# it. For each fault below, the project is copied from SOURCE-DIR into WORK-DIR
+# with the one change made in the copy of the part's real source file (a change
+# whose text the source no longer holds, exactly once, fails), configured with
+# CMAKE and CMAKE-ARGS (the build tree's own compiler and settings), and its
+# fuzz target built as the project builds it. That fuzzer, run with the fuzz
+# test's OPTIONS (its time among them) but from plain grades only, not from
+# the fuzz test's seeds, must end on a report that differs from the one that
 # the grades give, not on a sanitizer's finding or a timeout; and the input
-# that it found must pass FUZZER, the fuzz target built from the real
-# sources, so that the fault, and nothing else of the copy, is what was
-# found. PROCESSES faults are tried side by side, as the fuzz test runs that
-# many fuzzers. The faults in the number format would pass unseen if the
-# check's reference wrote its reals with the program's own format; those in
-# the deviations and the black sheep, if it stopped after the mean; the last
-# line's end, if it compared only a prefix.
+# that it found must pass FUZZER, the fuzz target built from the real sources,
+# so that the fault, and nothing else of the copy, is what was found. The
+# seeds hold inputs that show most of these faults at once; from the plain
+# grades, the fuzzer itself has to make the Ctrl-Z, the equal grades, the
+# millions and the variable's value that show them. PROCESSES faults are tried
+# side by side, as the fuzz test runs that many fuzzers. The faults in the
+# number format would pass unseen if the check's reference wrote its reals
+# with the program's own format; those in the deviations and the black sheep,
+# if it stopped after the mean; the last line's end, if it compared only a
+# prefix.
 set -u
-source=$1 work=$2 fuzzer=$3 processes=$4 seeds=$5 cmake=$6
-shift 6
+source=$1 work=$2 fuzzer=$3 processes=$4 cmake=$5
+shift 5
 configure=()
 while (($# > 0)) && [[ $1 != -- ]]; do
     configure+=("$1")
@@ -61,12 +65,18 @@ fault ctrl_z_ends_one_read text_mode_input.cpp \
 fault exponent_digits_from_2 number_format.cpp \
     "setting[0] <= '2'" \
     "setting[0] < '2'"
+fault exponent_digits_for_0 number_format.cpp \
+    "setting[0] >= '0'" \
+    "setting[0] > '0'"
 fault exponent_sign_counted number_format.cpp \
     's.size() - (e + 2)' \
     's.size() - (e + 1)'
 fault exponent_zeros_before_sign number_format.cpp \
     's.insert(e + 2, ' \
     's.insert(e + 1, '
+fault ctrl_z_sought_in_8_kib text_mode_input.cpp \
+    'std::memchr(buffer_, ctrl_z, static_cast<std::size_t>(n))' \
+    'std::memchr(buffer_, ctrl_z, std::min<std::size_t>(static_cast<std::size_t>(n), 8192))'
 
 # plant NAME COPY: makes the fault NAME in the project copied to COPY.
 plant() {
@@ -106,8 +116,13 @@ try() {
     fi
     local planted
     planted=$(find "$dir/build" -type f -name fuzz_dialogue -perm -u+x)
+    # No variable set (255), each read the whole buffer (0xFFFF), the grades;
+    # and the same with 16000 spaces before the last, for the faults that only
+    # an input past a read's first few KiB shows.
+    printf '\377\377\377%s\n' '8 9 8 10 4' >"$dir/corpus/grades"
+    printf '\377\377\377%s%16000s%s\n' '8 9 8 10' '' ' 4' >"$dir/corpus/grades_far_apart"
     local start=$EPOCHREALTIME
-    (cd "$dir" && "$planted" "${options[@]}" -artifact_prefix="$dir/" corpus "$seeds" >fuzz.log 2>&1)
+    (cd "$dir" && "$planted" "${options[@]}" -artifact_prefix="$dir/" corpus >fuzz.log 2>&1)
     status=$?
     local took
     took=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')
