@@ -1,22 +1,37 @@
 #!/usr/bin/env python3
 """The Debian package's program is compiled and linked with every flag that
-dpkg-buildflags gives for its machine, with the hardening that debian/rules
-asks for (its DEB_BUILD_MAINT_OPTIONS, as make reads it), and nothing after
-them undoes one: for each compile command of hinded and its parts, as the
-build tree's Ninja gives them, the compiler itself answers, run with the very
-command's arguments, its outputs left out:
+dpkg-buildflags gives for its machine with every hardening feature
+(DEB_BUILD_MAINT_OPTIONS=hardening=+all, dpkg's defaults for the rest), the
+project's policy, whatever debian/rules says: a rules that asks for less is
+the fault to catch, not the truth, and the messages name it where its own
+options would give other flags. Nothing after them, in the command or in the
+project's sources, undoes one: for each compile command of hinded and its
+parts, as the build tree's Ninja gives them, the compiler itself answers, run
+with the very command's arguments, its outputs left out:
 
 - with -E -dM on the command's own source, the macros that the flags define
   are defined, as the source ends: _FORTIFY_SOURCE at dpkg's level with
   __OPTIMIZE__, which fortification needs; __SSP_STRONG__; __PIE__ and
   __pie__ where dpkg's PIE is the compiler's default; __CET__ at the level of
-  -fcf-protection; and each macro of a -D;
+  -fcf-protection; and each macro of a -D. A stronger one than dpkg's
+  (-fstack-protector-all, _FORTIFY_SOURCE=3) differs too: the package
+  carries dpkg's flags;
+- -Q --help=optimizers answers as with dpkg's -O put last, so the level of
+  optimization is dpkg's (-O1, -Os or -Og after it are not);
 - of the -f flags that define none, -Q --help=common says [enabled]
   (-fstack-clash-protection);
 - each -W and -Werror= flag is reported on a small source that makes its
   diagnostic (-fsyntax-only), as an error for -Werror=. -Q --help=warnings
   cannot answer for them: it does not say which warnings are errors, nor
-  whether -Wformat is on (it says "-Wformat=1" after -Wno-format too).
+  whether -Wformat is on (it says "-Wformat=1" after -Wno-format too);
+- the command's source, preprocessed with -E, has in the lines of the
+  project's own files no #pragma GCC optimize, target or diagnostic that
+  lowers one of dpkg's warnings, and no attribute optimize, target,
+  no_stack_protector or nocf_check. The preprocessed output is the truth
+  here rather than the files: it holds what this compile reads for this
+  machine, with macros and _Pragma expanded, comments and skipped #if
+  branches gone, and its line markers tell the project's files from the
+  system's headers, whose own pragmas are not the project's doing.
 
 Flags with no effect to ask about (-g, -ffile-prefix-map), and a warning
 with no source here that makes it, must be in the command. The link command
@@ -35,20 +50,32 @@ tree, machine, source = sys.argv[1:]
 environment = dict(os.environ, DEB_HOST_ARCH=machine)
 environment.pop("CC", None)
 environment.pop("CXX", None)
+POLICY = "hardening=+all"
 rules = subprocess.run(["make", "-s", "--no-print-directory", "-f", "debian/rules", "--eval",
                         ".hinded-maint-options: ; @echo '$(DEB_BUILD_MAINT_OPTIONS)'", ".hinded-maint-options"],
                        cwd=source, env=environment, capture_output=True, text=True, check=True)
-environment["DEB_BUILD_MAINT_OPTIONS"] = rules.stdout.strip()
+rules_options = rules.stdout.strip()
 
 
-def dpkg_buildflags(*arguments):
-    answer = subprocess.run(["dpkg-buildflags", *arguments], cwd=source, env=environment,
+def dpkg_buildflags(*arguments, options=POLICY):
+    answer = subprocess.run(["dpkg-buildflags", *arguments], cwd=source,
+                            env=dict(environment, DEB_BUILD_MAINT_OPTIONS=options),
                             capture_output=True, text=True, check=True)
     return answer.stdout
 
 
-def flags(kind):
-    return shlex.split(dpkg_buildflags("--get", kind))
+def flags(options=POLICY):
+    """dpkg-buildflags' flags of each kind with OPTIONS, asked once (--dump)."""
+    lines = dpkg_buildflags("--dump", options=options).splitlines()
+    return {kind: shlex.split(value) for kind, _, value in (line.partition("=") for line in lines)}
+
+
+def by_rules(wanted, rules_flags):
+    """Where debian/rules' own options leave out one of the flags WANTED, a word that says so."""
+    left_out = [flag for flag in wanted if flag.startswith("-") and flag not in rules_flags]
+    if rules_options == POLICY or not left_out:
+        return ""
+    return f" (debian/rules' DEB_BUILD_MAINT_OPTIONS={rules_options} gives no {' '.join(left_out)}, {POLICY} does)"
 
 
 # The macros that each flag defines, with their values, as GCC defines them.
@@ -72,6 +99,18 @@ PROBES = {
     "date-time": "const char *date_time = __DATE__;",
 }
 PROBE_HEADER = 'extern "C" int printf(const char *, ...) __attribute__((format(printf, 1, 2)));\n'
+
+
+# Of the macros that one choice of a flag defines, the others in its order of
+# strength, weakest first: one of these in place of dpkg's is not its undoing.
+STRENGTHS = [["__SSP_EXPLICIT__", "__SSP__", "__SSP_STRONG__", "__SSP_ALL__"]]
+# What a project source may not say, where its own lines ask the compiler for
+# less than dpkg's flags: the attributes that change a function's
+# optimization, target or stack protector, and the pragmas that do it for the
+# rest of the file.
+ATTRIBUTES = {"optimize", "target", "target_clones", "no_stack_protector", "nocf_check"}
+PRAGMA = re.compile(r"\s*#\s*pragma\s+GCC\s+(optimize|target|diagnostic\s+(?:ignored|warning)\s+\"-W(?:no-)?([a-z0-9-]+))")
+LINE_MARKER = re.compile(r'# (\d+) "((?:\\.|[^"\\])*)"((?: \d)*)$')
 
 
 def macros_of(flag):
@@ -146,6 +185,71 @@ def diagnostics(arguments):
     return set(name.rstrip("=") for name in re.findall(r"\[-W([^]]+)\]", answer.stderr))
 
 
+def optimizers(arguments):
+    answer = compiler(arguments + ["-Q", "--help=optimizers"])
+    return dict(line.split(None, 1) for line in answer.stdout.splitlines() if len(line.split()) == 2)
+
+
+def stronger(name, value, macros):
+    """How MACROS hold a stronger choice than NAME at VALUE, or None."""
+    for order in STRENGTHS:
+        if name in order:
+            for other in order[order.index(name) + 1:]:
+                if other in macros:
+                    return f"{other} {macros[other]}"
+    found = macros.get(name, "")
+    if found.isdigit() and value.isdigit() and int(found) > int(value):
+        return f"{name} {found}"
+    return None
+
+
+def project_lines(arguments):
+    """The lines of the project's own files in the command's preprocessed source, as
+    (file, line, text), or the compiler's complaint."""
+    answer = compiler(arguments + ["-E"])
+    if answer.returncode:
+        return None, answer.stderr
+    root = os.path.realpath(source) + os.sep
+    lines, own, name, number = [], False, "", 0
+    for text in answer.stdout.splitlines():
+        marker = LINE_MARKER.match(text)
+        if marker:
+            number, name = int(marker[1]), marker[2].encode().decode("unicode_escape")
+            path = os.path.realpath(os.path.join(tree, name))
+            own = path.startswith(root) and " 3" not in marker[3]
+            name = os.path.relpath(path, source)
+            continue
+        if own and text.strip():
+            lines.append((name, number, text))
+        number += 1
+    return lines, ""
+
+
+def attributes(text):
+    """The attribute names in TEXT's __attribute__((...)) and [[...]], without __ and gnu::."""
+    text = re.sub(r'"(?:\\.|[^"\\])*"', '""', text)
+    found = []
+    for opening in re.finditer(r"__attribute(?:__)?\s*\(\(|\[\[", text):
+        depth, end = 2, opening.end()
+        while end < len(text) and depth:
+            depth += (text[end] in "([") - (text[end] in ")]")
+            end += 1
+        found += [name.strip("_") for name in re.findall(r"\b\w+\b(?!\s*::)", text[opening.end():end])]
+    return found
+
+
+def undone_by_source(lines, warnings):
+    """What the project's own lines say that undoes one of dpkg's flags."""
+    said = []
+    for name, number, text in lines:
+        pragma = PRAGMA.match(text)
+        if pragma and (not pragma[2] or pragma[2] in warnings or pragma[2].startswith("format")):
+            said.append(f"{name}:{number} undoes dpkg's flags: {text.strip()}")
+        for attribute in ATTRIBUTES.intersection(attributes(text)):
+            said.append(f"{name}:{number} undoes dpkg's flags with the attribute {attribute}: {text.strip()}")
+    return said
+
+
 def check_compile(command, wanted, pie):
     """What the compiler answers for each flag of WANTED in COMMAND, and each flag it undoes, with why."""
     source_file = command[command.index("-c") + 1]
@@ -166,12 +270,29 @@ def check_compile(command, wanted, pie):
         if flag.startswith("-D_FORTIFY_SOURCE="):
             names = dict(names, __OPTIMIZE__="1")
         for name, value in names.items():
-            if name not in macros:
+            other = stronger(name, value, macros)
+            if other:
+                undone.append(f"{flag} differs: the compiler has {other}, not dpkg's {name} {value}")
+            elif name not in macros:
                 undone.append(f"{flag} undone: the compiler has no {name}")
             elif macros[name] != value:
                 undone.append(f"{flag} undone: the compiler has {name} {macros[name]}, not {value}")
             else:
                 asked.append(f"{name}={value}")
+    levels = [flag for flag in wanted if re.fullmatch(r"-O\S*", flag)]
+    if levels:
+        given, dpkg = optimizers(arguments_only), optimizers(arguments_only + levels[-1:])
+        other = [f"{option} {state}, not {dpkg.get(option)}" for option, state in given.items()
+                 if dpkg.get(option) != state]
+        if other:
+            undone.append(f"{levels[-1]} differs: the level of optimization is not dpkg's, -Q --help=optimizers has "
+                          f"{'; '.join(other[:3])}{' and more' if len(other) > 3 else ''} (as with {levels[-1]} last)")
+        else:
+            asked.append(f"{levels[-1]} optimizers")
+    lines, error = project_lines(arguments)
+    if lines is None:
+        return [], [f"the compiler refused it with -E: {error.strip()}"]
+    undone += undone_by_source(lines, {warning_of(flag)[0] for flag in wanted if warning_of(flag)})
     for flag in wanted:
         if macros_of(flag) is not None:
             continue
@@ -205,20 +326,22 @@ if not compiles:
     print(f"FAIL: no compile command in {tree}")
     failed = 1
 pie = pie_is_default()
-compile_flags = flags("CPPFLAGS") + flags("CXXFLAGS")
+policy, by_rules_options = flags(), flags(rules_options)
+compile_flags = policy["CPPFLAGS"] + policy["CXXFLAGS"]
+rules_flags = by_rules_options["CPPFLAGS"] + by_rules_options["CXXFLAGS"]
 for command in compiles:
     what = f"compiling {os.path.relpath(command[command.index('-c') + 1], source)}"
     asked, undone = check_compile(command, compile_flags, pie)
     for why in undone:
-        print(f"FAIL: {what}: {why}")
+        print(f"FAIL: {what}: {why}{by_rules(why.split()[:1], rules_flags)}")
         failed = 1
     if not undone:
         print(f"{what}: {' '.join(asked)}")
-link_flags = flags("LDFLAGS")
+link_flags, rules_flags = policy["LDFLAGS"], by_rules_options["LDFLAGS"]
 missing = [flag for flag in link_flags if flag not in commands[-1]]
 if missing:
     failed = 1
-    print(f"FAIL: linking hinded lacks {' '.join(missing)}")
+    print(f"FAIL: linking hinded lacks {' '.join(missing)}{by_rules(missing, rules_flags)}")
 else:
     print(f"linking hinded: all of {' '.join(link_flags)}")
 sys.exit(failed)

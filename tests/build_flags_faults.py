@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
-"""build_flags.py catches a build whose later arguments undo a flag of
-Debian's: for each fault of the table, a build tree of one compile and one
-link, with MACHINE's compiler, Debian's flags as dpkg-buildflags gives them
-and the fault after them, as a target's options or debian/rules'
-DEB_CXXFLAGS_MAINT_APPEND would put it. build_flags.py must fail there,
-naming the source and the flag undone; without a fault it must pass.
+"""build_flags.py catches a build that lacks or undoes a flag of Debian's:
+for each fault of the table, a copy of debian/ and a build tree of one
+compile and one link (two compiles where the fault is in the second alone),
+with MACHINE's compiler, Debian's flags as dpkg-buildflags gives them with
+the copy's DEB_BUILD_MAINT_OPTIONS, and the fault after them, as a target's
+options or debian/rules' DEB_CXXFLAGS_MAINT_APPEND would put it, or in the
+probe's source, or in the copy of debian/rules, which then asks for less
+than every hardening feature. build_flags.py must fail there, naming the
+source and the flag undone, or the flag that differs, and debian/rules
+where its options give less; without a fault it must pass.
 -fstack-clash-protection, -fcf-protection on x86 and
 -mbranch-protection=standard on arm64, which Debian 12's dpkg-buildflags
 does not give, are added through its own DEB_CXXFLAGS_MAINT_APPEND, so that
@@ -15,6 +19,7 @@ import concurrent.futures
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -32,89 +37,168 @@ triplet = subprocess.run(["dpkg-architecture", "-a", machine, "-qDEB_HOST_GNU_TY
 compiler = f"{triplet}-g++"
 
 
-def dpkg_flags(kind):
+def dpkg_flags(package):
+    """dpkg-buildflags' flags of each kind in PACKAGE with its debian/rules' options, as dh's build has them."""
     rules = subprocess.run(["make", "-s", "--no-print-directory", "-f", "debian/rules", "--eval",
                             ".options: ; @echo '$(DEB_BUILD_MAINT_OPTIONS)'", ".options"],
-                           cwd=source, env=environment, capture_output=True, text=True, check=True)
-    answer = subprocess.run(["dpkg-buildflags", "--get", kind], cwd=source,
+                           cwd=package, env=environment, capture_output=True, text=True, check=True)
+    answer = subprocess.run(["dpkg-buildflags", "--dump"], cwd=package,
                             env=dict(environment, DEB_BUILD_MAINT_OPTIONS=rules.stdout.strip()),
                             capture_output=True, text=True, check=True)
-    return shlex.split(answer.stdout)
+    lines = answer.stdout.splitlines()
+    return {kind: shlex.split(value) for kind, _, value in (line.partition("=") for line in lines)}
 
 
-# Each fault: the arguments after Debian's in the compile command, the
-# machines it applies to (None: all), and the flag that build_flags.py must
-# name as undone ("" for none). -Wno-format is none of them: the compiler
-# refuses -Werror=format-security without -Wformat, so no such build is made.
+PROBE = '#include <cstdio>\nint main() { std::puts("probe"); }\n'
+RULES_OPTIONS = "export DEB_BUILD_MAINT_OPTIONS = hardening=+all\n"
+
+
+def undone(flag):
+    return rf"compiling \S*probe\.cpp: {re.escape(flag)}[^:]* undone: "
+
+
+def differs(flag):
+    return rf"compiling \S*probe\.cpp: {re.escape(flag)}[^:]* differs: .*not dpkg's"
+
+
+def by_source(what):
+    return rf"compiling \S*probe\.cpp: probe\.cpp:\d+ undoes dpkg's flags.*{what}"
+
+
+BY_RULES = r".* \(debian/rules' DEB_BUILD_MAINT_OPTIONS=.* gives no "
+
+
+def case(expected="", fault="", machines=None, probe=PROBE, rules=RULES_OPTIONS, first=False):
+    """A fault: the arguments after Debian's in the probe's compile, the machines it
+    applies to (None: all), what build_flags.py must say in a FAIL line ("" for
+    none: it must pass), the probe's source, debian/rules' line of options, and
+    whether a faultless compile comes before the probe's."""
+    return dict(expected=expected, fault=fault, machines=machines, probe=probe, rules=rules, first=first)
+
+
+# -Wno-format is none of them: the compiler refuses -Werror=format-security
+# without -Wformat, so no such build is made.
 FAULTS = [
-    ("", None, ""),
-    ("-U_FORTIFY_SOURCE", None, "-D_FORTIFY_SOURCE="),
-    ("-D_FORTIFY_SOURCE=1", None, "-D_FORTIFY_SOURCE="),
-    ("-O0", None, "-D_FORTIFY_SOURCE="),
-    ("-O0", None, "-O2"),
-    ("-fno-stack-protector", None, "-fstack-protector-strong"),
-    ("-fstack-protector", None, "-fstack-protector-strong"),
-    ("-fno-PIE", None, "PIE"),
-    ("-fPIC", None, "PIE"),
-    ("-fno-stack-clash-protection", None, "-fstack-clash-protection"),
-    ("-fcf-protection=none", ("amd64", "i386"), "-fcf-protection"),
-    ("-fcf-protection=branch", ("amd64", "i386"), "-fcf-protection"),
-    ("-mbranch-protection=none", ("arm64",), "-mbranch-protection=standard"),
-    ("-mbranch-protection=pac-ret", ("arm64",), "-mbranch-protection=standard"),
-    ("-Wno-format-security", None, "-Werror=format-security"),
-    ("-Wno-error=format-security", None, "-Werror=format-security"),
-    ("-Wno-date-time", None, "-Wdate-time"),
-    ("-w", None, "-Wformat"),
-    ("-w", None, "-Wdate-time"),
+    case(),
+    case(undone("-D_FORTIFY_SOURCE="), "-U_FORTIFY_SOURCE"),
+    case(undone("-D_FORTIFY_SOURCE="), "-D_FORTIFY_SOURCE=1"),
+    case(undone("-D_FORTIFY_SOURCE="), "-O0"),
+    case(undone("-O2"), "-O0"),
+    case(differs("-O2"), "-O1"),
+    case(differs("-O2"), "-Os"),
+    case(differs("-O2"), "-Og"),
+    case(undone("-fstack-protector-strong"), "-fno-stack-protector"),
+    case(undone("-fstack-protector-strong"), "-fstack-protector"),
+    case(differs("-fstack-protector-strong"), "-fstack-protector-all"),
+    case(differs("-D_FORTIFY_SOURCE="), "-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3"),
+    case(undone("PIE"), "-fno-PIE"),
+    case(undone("PIE"), "-fPIC"),
+    case(undone("-fstack-clash-protection"), "-fno-stack-clash-protection"),
+    case(undone("-fcf-protection"), "-fcf-protection=none", ("amd64", "i386")),
+    case(undone("-fcf-protection"), "-fcf-protection=branch", ("amd64", "i386")),
+    case(undone("-mbranch-protection=standard"), "-mbranch-protection=none", ("arm64",)),
+    case(undone("-mbranch-protection=standard"), "-mbranch-protection=pac-ret", ("arm64",)),
+    case(undone("-Werror=format-security"), "-Wno-format-security"),
+    case(undone("-Werror=format-security"), "-Wno-error=format-security"),
+    case(undone("-Wdate-time"), "-Wno-date-time"),
+    case(undone("-Wformat"), "-w"),
+    case(undone("-Wdate-time"), "-w"),
+    # Only the second of two compiles has the fault.
+    case(undone("-fstack-protector-strong"), "-fno-stack-protector", first=True),
+    # The project's own source undoes a flag.
+    case(undone("-D_FORTIFY_SOURCE="), probe="#undef _FORTIFY_SOURCE\n" + PROBE),
+    case(by_source("#pragma GCC optimize"), probe='#pragma GCC optimize("O0")\n' + PROBE),
+    case(by_source("-Wformat-security"), probe='#pragma GCC diagnostic ignored "-Wformat-security"\n' + PROBE),
+    case(by_source("-Wformat-security"),
+         probe='#define QUIET _Pragma("GCC diagnostic ignored \\"-Wformat-security\\"")\nQUIET\n' + PROBE),
+    case(by_source("no_stack_protector"), probe=PROBE.replace("int main", "[[gnu::no_stack_protector]] int main")),
+    case(by_source("no_stack_protector"),
+         probe="#define UNGUARDED __attribute__((__no_stack_protector__))\n" + PROBE.replace("int main", "UNGUARDED int main")),
+    case(by_source("optimize"), probe=PROBE.replace("int main", '__attribute__((optimize("O1"))) int main')),
+    case(by_source("target"), probe=PROBE.replace("int main", '[[gnu::target("arch=x86-64")]] int main'),
+         machines=("amd64",)),
+    # Words in a string are no pragma or attribute.
+    case(probe=PROBE.replace('"probe"', '"#pragma GCC optimize __attribute__((optimize))"')),
+    # debian/rules asks for less than every hardening feature.
+    case(undone("-D_FORTIFY_SOURCE=") + BY_RULES, rules="export DEB_BUILD_MAINT_OPTIONS = hardening=+all,-fortify\n"),
+    case(undone("-fstack-protector-strong") + BY_RULES,
+         rules="export DEB_BUILD_MAINT_OPTIONS = hardening=+all,-stackprotectorstrong\n"),
+    case(r"linking hinded lacks -Wl,-z,now" + BY_RULES, rules="export DEB_BUILD_MAINT_OPTIONS = hardening=+all,-bindnow\n"),
+    case(undone("-D_FORTIFY_SOURCE=") + BY_RULES,
+         rules=f"{RULES_OPTIONS}ifeq ($(DEB_HOST_ARCH),{machine})\n"
+               "export DEB_BUILD_MAINT_OPTIONS = hardening=+all,-fortify\nendif\n"),
+    case(r"compiling \S*probe\.cpp: -ffile-prefix-map=\S* is not in the command" + BY_RULES,
+         rules="export DEB_BUILD_MAINT_OPTIONS = hardening=+all reproducible=-fixfilepath\n"),
 ]
-compile_flags = dpkg_flags("CPPFLAGS") + dpkg_flags("CXXFLAGS")
-link_flags = dpkg_flags("LDFLAGS")
 
 
-def check(work, name, fault, link):
-    """build_flags.py's status and output on a tree that compiles a probe, with FAULT after
-    Debian's flags, and links it with LINK."""
-    tree = os.path.join(work, name)
+def check(work, name, fault, link=True):
+    """build_flags.py's status and output on a package of FAULT's: its debian/, a
+    probe and a tree that compiles it with Debian's flags and the fault after
+    them, and links it, with LDFLAGS unless LINK is false."""
+    package = os.path.join(work, name)
+    tree = os.path.join(package, "obj")
+    shutil.copytree(os.path.join(source, "debian"), os.path.join(package, "debian"))
     os.mkdir(tree)
-    probe = os.path.join(work, "probe.cpp")
-    compile_command = [compiler, *compile_flags, *shlex.split(fault),
-                       "-MD", "-MT", "probe.o", "-MF", "probe.o.d", "-o", "probe.o", "-c", probe]
-    link_command = [compiler, *compile_flags, *link, "probe.o", "-o", "hinded"]
+    rules = os.path.join(package, "debian", "rules")
+    with open(rules) as file:
+        text = file.read()
+    with open(rules, "w") as file:
+        file.write(text.replace(RULES_OPTIONS, fault["rules"]))
+    flags = dpkg_flags(package)
+    compile_flags = flags["CPPFLAGS"] + flags["CXXFLAGS"]
+    link_flags = flags["LDFLAGS"] if link else []
+    sources = (["first.cpp"] if fault["first"] else []) + ["probe.cpp"]
+    ninja = ""
+    for file_name in sources:
+        with open(os.path.join(package, file_name), "w") as file:
+            file.write(fault["probe"] if file_name == "probe.cpp" else PROBE)
+        stem = file_name.removesuffix(".cpp")
+        arguments = shlex.split(fault["fault"]) if file_name == "probe.cpp" else []
+        command = [compiler, *compile_flags, *arguments, "-MD", "-MT", f"{stem}.o", "-MF", f"{stem}.o.d",
+                   "-o", f"{stem}.o", "-c", os.path.join(package, file_name)]
+        ninja += f"rule compile_{stem}\n  command = {shlex.join(command)}\nbuild {stem}.o: compile_{stem}\n"
+    objects = [file_name.replace(".cpp", ".o") for file_name in sources]
+    link_command = [compiler, *compile_flags, *link_flags, *objects, "-o", "hinded"]
     with open(os.path.join(tree, "build.ninja"), "w") as file:
-        file.write(f"rule compile\n  command = {shlex.join(compile_command)}\n"
-                   f"rule link\n  command = {shlex.join(link_command)}\n"
-                   "build probe.o: compile\nbuild hinded: link probe.o\n")
-    answer = subprocess.run([sys.executable, os.path.join(here, "build_flags.py"), tree, machine, source],
+        file.write(f"{ninja}rule link\n  command = {shlex.join(link_command)}\nbuild hinded: link {' '.join(objects)}\n")
+    answer = subprocess.run([sys.executable, os.path.join(here, "build_flags.py"), tree, machine, package],
                             env=environment, capture_output=True, text=True)
-    return answer.returncode, answer.stdout + answer.stderr
-
+    return answer.returncode, answer.stdout + answer.stderr, link_flags
 
 def names(said, pattern):
     return re.search(pattern, said, re.MULTILINE) is not None
 
 
-cases = [case for case in FAULTS if not case[1] or machine in case[1]]
+def described(fault):
+    """The fault in a few words: its arguments, the probe's line or debian/rules' that holds it."""
+    words = [fault["fault"]] if fault["fault"] else []
+    words += [f"probe.cpp: {line}" for line in fault["probe"].splitlines() if line not in PROBE.splitlines()]
+    words += [f"a build before it" if fault["first"] else ""]
+    words += [f"debian/rules: {line}" for line in fault["rules"].splitlines() if line != RULES_OPTIONS.strip()]
+    return "; ".join(word for word in words if word) or "no fault"
+
+
+cases = [fault for fault in FAULTS if not fault["machines"] or machine in fault["machines"]]
 failed = 0
 with tempfile.TemporaryDirectory() as work:
-    with open(os.path.join(work, "probe.cpp"), "w") as file:
-        file.write('#include <cstdio>\nint main() { std::puts("probe"); }\n')
     # The cases run side by side, as each waits mostly for make and the compiler.
-    with concurrent.futures.ThreadPoolExecutor(4) as pool:
-        answers = list(pool.map(lambda numbered: check(work, str(numbered[0]), numbered[1][0], link_flags),
-                                enumerate(cases)))
-        answers.append(check(work, "link", "", []))
-    for (fault, _, flag), (status, said) in zip(cases, answers):
-        if flag:
-            caught = status == 1 and names(said, rf"^FAIL: compiling \S*probe\.cpp: {re.escape(flag)}[^:]* undone: ")
-            what = f"{machine}, {fault}: build_flags.py names {flag} undone"
+    with concurrent.futures.ThreadPoolExecutor(8) as pool:
+        answers = list(pool.map(lambda numbered: check(work, str(numbered[0]), numbered[1]), enumerate(cases)))
+        answers.append(check(work, "link", case(), link=False))
+    for fault, (status, said, _) in zip(cases, answers):
+        if fault["expected"]:
+            caught = status == 1 and names(said, "^FAIL: " + fault["expected"])
+            what = f"{machine}, {described(fault)}: build_flags.py says /{fault['expected']}/"
         else:
             caught = status == 0
-            what = f"{machine}, no fault: build_flags.py passes"
+            what = f"{machine}, {described(fault)}: build_flags.py passes"
         print(("" if caught else "FAIL: ") + what)
         if not caught:
             failed = 1
             print(said, end="")
-    status, said = answers[-1]
+    status, said, _ = answers[-1]
+    link_flags = answers[0][2]
     if status == 1 and names(said, f"^FAIL: linking hinded lacks {re.escape(' '.join(link_flags))}$"):
         print(f"{machine}, a link without LDFLAGS: build_flags.py names them")
     else:
