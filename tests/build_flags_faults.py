@@ -117,6 +117,8 @@ FAULTS = [
     case(by_source("optimize"), probe=PROBE.replace("int main", '__attribute__((optimize("O1"))) int main')),
     case(by_source("target"), probe=PROBE.replace("int main", '[[gnu::target("arch=x86-64")]] int main'),
          machines=("amd64",)),
+    # The system's headers are not the project's: x86's intrinsics set their own targets.
+    case(probe="#include <immintrin.h>\n" + PROBE, machines=("amd64", "i386")),
     # Words in a string are no pragma or attribute.
     case(probe=PROBE.replace('"probe"', '"#pragma GCC optimize __attribute__((optimize))"')),
     # debian/rules asks for less than every hardening feature.
