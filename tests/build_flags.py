@@ -109,7 +109,8 @@ STRENGTHS = [["__SSP_EXPLICIT__", "__SSP__", "__SSP_STRONG__", "__SSP_ALL__"]]
 # optimization, target or stack protector, and the pragmas that do it for the
 # rest of the file.
 ATTRIBUTES = {"optimize", "target", "target_clones", "no_stack_protector", "nocf_check"}
-PRAGMA = re.compile(r"\s*#\s*pragma\s+GCC\s+(optimize|target|diagnostic\s+(?:ignored|warning)\s+\"-W(?:no-)?([a-z0-9-]+))")
+PRAGMA = re.compile(r"\s*#\s*pragma\s+GCC\s+"
+                    r"(optimize|target|diagnostic\s+(?:ignored|warning)\s+\"-W(?:no-)?([a-z0-9-]+))")
 LINE_MARKER = re.compile(r'# (\d+) "((?:\\.|[^"\\])*)"((?: \d)*)$')
 
 
@@ -214,9 +215,9 @@ def project_lines(arguments):
     for text in answer.stdout.splitlines():
         marker = LINE_MARKER.match(text)
         if marker:
-            number, name = int(marker[1]), marker[2].encode().decode("unicode_escape")
+            number, name = int(marker[1]), re.sub(r"\\(.)", r"\1", marker[2])
             path = os.path.realpath(os.path.join(tree, name))
-            own = path.startswith(root) and " 3" not in marker[3]
+            own = path.startswith(root) and " 3" not in marker[3] and not name.startswith("<")
             name = os.path.relpath(path, source)
             continue
         if own and text.strip():
@@ -285,8 +286,10 @@ def check_compile(command, wanted, pie):
         other = [f"{option} {state}, not {dpkg.get(option)}" for option, state in given.items()
                  if dpkg.get(option) != state]
         if other:
-            undone.append(f"{levels[-1]} differs: the level of optimization is not dpkg's, -Q --help=optimizers has "
-                          f"{'; '.join(other[:3])}{' and more' if len(other) > 3 else ''} (as with {levels[-1]} last)")
+            last = [word for word in arguments_only if re.fullmatch(r"-O\S*", word)][-1:] or ["no -O"]
+            undone.append(f"{levels[-1]} differs: the command's last level, {last[0]}, is not dpkg's, "
+                          f"-Q --help=optimizers has {'; '.join(other[:3])}{' and more' if len(other) > 3 else ''}"
+                          f" (as with {levels[-1]} last)")
         else:
             asked.append(f"{levels[-1]} optimizers")
     lines, error = project_lines(arguments)

@@ -113,7 +113,8 @@ FAULTS = [
          probe='#define QUIET _Pragma("GCC diagnostic ignored \\"-Wformat-security\\"")\nQUIET\n' + PROBE),
     case(by_source("no_stack_protector"), probe=PROBE.replace("int main", "[[gnu::no_stack_protector]] int main")),
     case(by_source("no_stack_protector"),
-         probe="#define UNGUARDED __attribute__((__no_stack_protector__))\n" + PROBE.replace("int main", "UNGUARDED int main")),
+         probe="#define UNGUARDED __attribute__((__no_stack_protector__))\n"
+               + PROBE.replace("int main", "UNGUARDED int main")),
     case(by_source("optimize"), probe=PROBE.replace("int main", '__attribute__((optimize("O1"))) int main')),
     case(by_source("target"), probe=PROBE.replace("int main", '[[gnu::target("arch=x86-64")]] int main'),
          machines=("amd64",)),
@@ -125,7 +126,8 @@ FAULTS = [
     case(undone("-D_FORTIFY_SOURCE=") + BY_RULES, rules="export DEB_BUILD_MAINT_OPTIONS = hardening=+all,-fortify\n"),
     case(undone("-fstack-protector-strong") + BY_RULES,
          rules="export DEB_BUILD_MAINT_OPTIONS = hardening=+all,-stackprotectorstrong\n"),
-    case(r"linking hinded lacks -Wl,-z,now" + BY_RULES, rules="export DEB_BUILD_MAINT_OPTIONS = hardening=+all,-bindnow\n"),
+    case(r"linking hinded lacks -Wl,-z,now" + BY_RULES,
+         rules="export DEB_BUILD_MAINT_OPTIONS = hardening=+all,-bindnow\n"),
     case(undone("-D_FORTIFY_SOURCE=") + BY_RULES,
          rules=f"{RULES_OPTIONS}ifeq ($(DEB_HOST_ARCH),{machine})\n"
                "export DEB_BUILD_MAINT_OPTIONS = hardening=+all,-fortify\nendif\n"),
@@ -163,7 +165,8 @@ def check(work, name, fault, link=True):
     objects = [file_name.replace(".cpp", ".o") for file_name in sources]
     link_command = [compiler, *compile_flags, *link_flags, *objects, "-o", "hinded"]
     with open(os.path.join(tree, "build.ninja"), "w") as file:
-        file.write(f"{ninja}rule link\n  command = {shlex.join(link_command)}\nbuild hinded: link {' '.join(objects)}\n")
+        file.write(f"{ninja}rule link\n  command = {shlex.join(link_command)}\n"
+                   f"build hinded: link {' '.join(objects)}\n")
     answer = subprocess.run([sys.executable, os.path.join(here, "build_flags.py"), tree, machine, package],
                             env=environment, capture_output=True, text=True)
     return answer.returncode, answer.stdout + answer.stderr, link_flags
@@ -176,7 +179,7 @@ def described(fault):
     """The fault in a few words: its arguments, the probe's line or debian/rules' that holds it."""
     words = [fault["fault"]] if fault["fault"] else []
     words += [f"probe.cpp: {line}" for line in fault["probe"].splitlines() if line not in PROBE.splitlines()]
-    words += [f"a build before it" if fault["first"] else ""]
+    words += ["a faultless compile before it" if fault["first"] else ""]
     words += [f"debian/rules: {line}" for line in fault["rules"].splitlines() if line != RULES_OPTIONS.strip()]
     return "; ".join(word for word in words if word) or "no fault"
 
