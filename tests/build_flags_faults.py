@@ -147,6 +147,8 @@ def check(work, name, fault, link=True):
     rules = os.path.join(package, "debian", "rules")
     with open(rules) as file:
         text = file.read()
+    if RULES_OPTIONS not in text:
+        sys.exit(f"FAIL: debian/rules has no line {RULES_OPTIONS.strip()!r} for the cases to change")
     with open(rules, "w") as file:
         file.write(text.replace(RULES_OPTIONS, fault["rules"]))
     flags = dpkg_flags(package)
@@ -170,6 +172,7 @@ def check(work, name, fault, link=True):
     answer = subprocess.run([sys.executable, os.path.join(here, "build_flags.py"), tree, machine, package],
                             env=environment, capture_output=True, text=True)
     return answer.returncode, answer.stdout + answer.stderr, link_flags
+
 
 def names(said, pattern):
     return re.search(pattern, said, re.MULTILINE) is not None
