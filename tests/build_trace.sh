@@ -7,17 +7,24 @@
 # -S, on /usr's path and, on a merged /usr, on the /lib or /bin one), a file of
 # an installed package, not diverted by the administrator (dpkg-divert), and
 # that package must be in the record's Installed-Build-Depends at the version
-# and for the machine that dpkg-query -W says are installed. A name without a
+# and for the machine that dpkg-query -W says are installed (ii), and hold the
+# file as it shipped it (dpkg --verify). A name without a
 # machine in the record is the build machine's package, or that of an
 # Architecture: all one, or of the one machine's installed where the build
 # machine's is not.
 # Left out are the files that are no package's: those of BUILD-DIR, which the
 # build unpacked and made; those of /tmp that the trace shows the build
 # creating (the compilers' temporary files, dpkg's test of the C compiler);
-# and, read but not run, the kernel's /proc, /sys and /dev, /run, the
-# machine's configuration in /etc, and dpkg's database in /var. Folders hold
-# no bytes. Any other file, /usr/local's, /opt's or another of /tmp, must be
-# a package's.
+# and, read but not run, the kernel's /proc and /sys, its devices in /dev
+# (not a plain file there, which a build could be given to read), the
+# machine's configuration in /etc, and the files of dpkg's database in
+# /var/lib/dpkg, which dpkg's own tools read and dpkg alone writes. Folders
+# hold no bytes. Any other file, /usr/local's, /opt's, /run's, /var/tmp's or
+# another of /tmp, must be a package's.
+# /etc stays out: the build reads there what no package holds (ld.so.cache)
+# and conffiles that the administrator may change by design, and dpkg's
+# tools read each machine's ld.so.conf.d, recorded or not; what /etc's
+# settings do to the build, build_flags checks in the build itself.
 # Arguments: BUILDINFO TRACE BUILD-DIR. dpkg's tools read DPKG_ADMINDIR, where
 # set, for their database.
 buildinfo=$1 trace=$2 build=$3
@@ -48,9 +55,14 @@ strace_paths() {
             if (path ~ /^\//) print "ran " path; else relative[pid] = path
             next
         }
+        # The path is from the folder only where it is relative; with
+        # AT_EMPTY_PATH, an empty one is the file that the descriptor holds.
         match($0, /^[0-9]+ +execveat\([^<]*<[^>]*>, "[^"]*"/) {
             split(substr($0, RSTART, RLENGTH), part, /[<>]/)
-            print "ran " part[2] "/" unquote(substr(part[3], 3))
+            path = unquote(substr(part[3], 3))
+            if (path ~ /^\//) print "ran " path
+            else if (path == "") print "ran " part[2]
+            else print "ran " part[2] "/" path
             next
         }
         $0 ~ /^[0-9]+ +open(at2?)?\(/ && match($0, /= [0-9]+<.*>$/) {
@@ -90,15 +102,19 @@ skipped() {
     [[ $2 == /tmp/* ]] && grep -qxF -- "made $2" "$work/traced" && return 0
     [[ $1 == read ]] || return 1
     case $2 in
-    /proc/* | /sys/* | /dev/* | /run/* | /etc/* | /var/*) return 0 ;;
+    /proc/* | /sys/* | /etc/*) return 0 ;;
+    /var/lib/dpkg/status | /var/lib/dpkg/arch | /var/lib/dpkg/diversions | /var/lib/dpkg/statoverride) return 0 ;;
+    /var/lib/dpkg/updates | /var/lib/dpkg/updates/* | /var/lib/dpkg/triggers/* | /var/lib/dpkg/info/*) return 0 ;;
+    /dev/*) [[ -e $2 && ! -f $2 ]] && return 0 ;;
     esac
     [[ -d $2 ]]
 }
 
 # owners KIND: each checked path of KIND in $work/paths with what dpkg -S says
-# of it, into $work/owners as "PATH<tab>PACKAGES<tab>DIVERSION". dpkg knows
+# of it, into $work/owners as "PATH<tab>PACKAGES<tab>DIVERSION<tab>DIVERTED". dpkg knows
 # some files of /usr by their other name on a merged /usr, where /lib, /bin
-# and the like are links to /usr's folders, so that name is asked too.
+# and the like are links to /usr's folders, so that name is asked too; the
+# fourth column, DIVERTED, is the name that dpkg diverts.
 owners() {
     local path top alias
     while IFS= read -r path; do
@@ -122,23 +138,29 @@ owners() {
         }
         {
             o = ($1 in owner) ? owner[$1] : ($2 != "" && $2 in owner) ? owner[$2] : ""
-            d = ($1 in diverted) ? diverted[$1] : ($2 != "" && $2 in diverted) ? diverted[$2] : ""
-            print $1 "\t" o "\t" d
+            n = ($1 in diverted) ? $1 : ($2 != "" && $2 in diverted) ? $2 : ""
+            print $1 "\t" o "\t" (n == "" ? "" : diverted[n]) "\t" n
         }' "$work/said" "$work/checked" >"$work/owners"
 }
 
-# The installed packages, each by the name that dpkg -S gives it
-# (binary:Package), then as NAME:ARCH, and its version; and the record's build
-# machine and packages, "NAME[:ARCH]<tab>VERSION", as dpkg's parser reads them.
+# The packages that dpkg knows, each by the name that dpkg -S gives it
+# (binary:Package), then as NAME:ARCH, its version and its state (ii where
+# installed whole); and the record's build machine, its file's name, and its
+# packages, "NAME[:ARCH]<tab>VERSION", as dpkg's parser reads them.
 installed() {
-    dpkg-query -W -f='${db:Status-Abbrev}\t${binary:Package}\t${Package}:${Architecture}\t${Version}\n' |
-        awk -F '\t' '$1 ~ /^ii/ { print $2 "\t" $3 "\t" $4 }'
+    dpkg-query -W -f='${binary:Package}\t${Package}:${Architecture}\t${Version}\t${db:Status-Abbrev}\n' |
+        sed 's/ *$//'
 }
 recorded() {
     perl -MDpkg::Control -MDpkg::Deps -e '
         my $record = Dpkg::Control->new(type => CTRL_FILE_BUILDINFO);
         $record->load($ARGV[0]) or exit 1;
         print "Build-Architecture\t$record->{q{Build-Architecture}}\n";
+        # The name that dpkg-genbuildinfo gives the record it writes: no
+        # epoch, and the machine that it was built for.
+        (my $version = $record->{Version}) =~ s/^\d+://;
+        my ($arch) = grep { $_ ne q{all} && $_ ne q{source} } split q{ }, $record->{Architecture};
+        print "File\t$record->{Source}_${version}_$arch.buildinfo\n";
         deps_iterate(deps_parse($record->{q{Installed-Build-Depends}}), sub {
             my $dep = shift;
             print $dep->{package}, defined $dep->{archqual} ? ":$dep->{archqual}" : "", "\t$dep->{version}\n";
@@ -149,10 +171,10 @@ recorded() {
 # verdict KIND: each path of KIND that the record does not account for, with
 # why; none, and it passes.
 verdict() {
-    local path owner diversion package name qualified arch version build_arch found
+    local path owner diversion diverted package name qualified arch version state build_arch found who
     owners "$1"
     build_arch=$(sed -n 's/^Build-Architecture\t//p' "$work/record")
-    while IFS=$'\t' read -r path owner diversion; do
+    while IFS=$'\t' read -r path owner diversion diverted; do
         if [[ -n $diversion ]]; then
             # A package that diverts a file may ship its own there: then the
             # bytes are its. Any other diverted file is not what its package shipped.
@@ -161,8 +183,8 @@ verdict() {
             if [[ $diversion == "diversion by "*" from" && ", $owner," == *", $package,"* ]]; then
                 owner=$package
             else
-                echo "diverted: $path, $diversion it (dpkg-divert --listpackage: $(dpkg-divert --listpackage "$path")," \
-                    "--truename: $(dpkg-divert --truename "$path"))"
+                echo "diverted: $path, $diversion it (dpkg-divert --listpackage $diverted: $(dpkg-divert --listpackage "$diverted")," \
+                    "--truename: $(dpkg-divert --truename "$diverted"))"
                 continue
             fi
         fi
@@ -170,31 +192,60 @@ verdict() {
             echo "no package's: $path"
             continue
         fi
-        found=
+        found='' who=()
         for package in ${owner//,/ }; do
-            IFS=$'\t' read -r qualified version < <(awk -F '\t' -v p="$package" '$1 == p { print $2 "\t" $3 }' "$work/installed")
-            [[ -n $qualified ]] || continue
+            IFS=$'\t' read -r qualified version state < <(awk -F '\t' -v p="$package" '$1 == p { print $2 "\t" $3 "\t" $4 }' "$work/installed")
+            if [[ $state != ii ]]; then
+                who+=("${qualified:-$package} (${state:-unknown to dpkg-query -W})")
+                continue
+            fi
+            who+=("$qualified (= $version)")
             name=${qualified%:*} arch=${qualified##*:}
             if grep -qxF -- "$qualified	$version" "$work/record" ||
                 { grep -qxF -- "$name	$version" "$work/record" &&
                     { [[ $arch == all || $arch == "$build_arch" ]] ||
-                        ! awk -F '\t' -v q="$name:$build_arch" '$2 == q { found = 1 } END { exit !found }' "$work/installed"; }; }; then
+                        ! awk -F '\t' -v q="$name:$build_arch" '$2 == q && $4 == "ii" { found = 1 } END { exit !found }' "$work/installed"; }; }; then
                 found=1
+                echo "$package	$path" >&3
                 break
             fi
         done
-        [[ -n $found ]] || echo "not recorded: $qualified (= $version), whose $path the build used; the record has:" \
-            "$(awk -F '\t' -v n="$name" '$1 == n || index($1, n ":") == 1 { print $1 " (= " $2 ")" }' "$work/record" | paste -sd ' ' | grep . || echo none)"
-    done <"$work/owners" | sort >"$work/unaccounted"
-    # One line for each package missing or at another version, with its first file.
-    awk '/^not recorded: / { key = $3 " " $4 " " $5; if (seen[key]++) next } { print }' "$work/unaccounted"
+        [[ -n $found ]] && continue
+        # Every owner, as dpkg names it, with what the record has of each.
+        echo "not recorded: $(printf '%s, ' "${who[@]}" | sed 's/, $//'), whose $path the build used; the record has:" \
+            "$(for package in ${owner//,/ }; do
+                name=${package%:*}
+                awk -F '\t' -v n="$name" '$1 == n || index($1, n ":") == 1 { print $1 " (= " $2 ")" }' "$work/record"
+            done | sort -u | paste -sd ' ' | grep . || echo none)"
+    done <"$work/owners" 3>>"$work/used" | sort >"$work/unaccounted"
+# One line for each package missing or at another version, with its first file.
+    awk '/^not recorded: / { key = substr($0, 1, index($0, ", whose ")); if (seen[key]++) next } { print }' "$work/unaccounted"
     [[ ! -s $work/unaccounted ]]
 }
 
-# The trace must be of a dpkg-buildpackage that ran, be read whole, and know
+# unchanged: each file that the build ran or read is as its package shipped
+# it, as dpkg --verify says of the packages that held them; a conffile is the
+# administrator's to change.
+unchanged() {
+    cut -f 1 "$work/used" | sort -u | xargs -r dpkg --verify >"$work/verified"
+    awk '$2 != "c" { print $1 "\t" $NF }' "$work/verified" | while IFS=$'\t' read -r how path; do
+        echo "$(realpath -m "$path")	$how	$path"
+    done | awk -F '\t' '
+        FILENAME == ARGV[1] { used[$2] = $1; next }
+        $1 in used { print "changed: " $1 ", of " used[$1] " (dpkg --verify: " $2 " " $3 ")" }' "$work/used" - | grep . && return 1
+    return 0
+}
+
+# The trace must be of a dpkg-buildpackage that ran and wrote this record
+# (dpkg-genbuildinfo writes it as NAME.new, then renames it), so that no
+# machine's record is held against another's trace; be read whole, and know
 # where each program it ran was.
 traced() {
+    local file
     grep -qx 'ran .*/dpkg-buildpackage' "$work/traced" || { echo "no dpkg-buildpackage in $trace"; return 1; }
+    file=$(sed -n 's/^File\t//p' "$work/record")
+    awk -v f="$file" '$1 == "made" { n = split($0, part, "/"); if (part[n] == f || part[n] == f ".new") found = 1 } END { exit !found }' \
+        "$work/traced" || { echo "no $file written in $trace"; return 1; }
     ! sed -n 's/^lost /run from an unknown folder: /p; s/^unread /a line not of a program run or a file opened: /p' "$work/traced" | grep .
 }
 
@@ -206,9 +257,11 @@ sed -n 's/^ran //p' "$work/traced" >"$work/programs"
 } | while IFS= read -r path; do echo "ran $(realpath -m "$path")"; done | sort -u >"$work/paths"
 grep '^read ' "$work/traced" >>"$work/paths"
 installed >"$work/installed"
+: >"$work/used"
 recorded "$buildinfo" >"$work/record" || { echo "FAIL: dpkg cannot read $buildinfo"; exit 1; }
 
 step "strace's trace, read whole, names a dpkg-buildpackage and each program's folder" traced
 step "each program that ran is a package's that $(basename "$buildinfo") names at its version and machine here" verdict ran
 step "each file that the build read is a package's that $(basename "$buildinfo") names at its version and machine here" verdict read
+step "each file that the build ran or read is as its package shipped it (dpkg --verify)" unchanged
 finish

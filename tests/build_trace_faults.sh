@@ -5,8 +5,13 @@
 # no package holds first on PATH (in each form of line that strace writes),
 # one run from a folder, an interpreter of none, a diverted compiler, a cross
 # compiler at another version in the record or in dpkg's database, a record
-# without the MinGW runtime or the arm64 C library that the build read, a
-# line that the check cannot read; and the files of the build's own.
+# without the MinGW runtime, the arm64 C library, tzdata or libdpkg-perl that
+# the build read, a package not installed whole, a file that several machines'
+# packages hold, the C library diverted by its /lib name, a compiler changed
+# in place, a file of /var/tmp, /run or /dev/shm given to the build, one beside
+# the build tree, a loader of none, a program by execveat in each form, another
+# machine's record, a line that the check cannot read; and the files of the
+# build's own, of the kernel, the devices, /etc and dpkg's database.
 # Arguments: CHECK AMD64-BUILDINFO ARM64-BUILDINFO
 checker=$1 amd64=$2 arm64=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,6 +38,23 @@ dpkg-divert --admindir "$work/package_diversion" --package dash --no-rename \
 database other_installed
 awk '/^Package: / { this = $2 } this == "g++-12-aarch64-linux-gnu" && /^Version: / { $0 = $0 "+other" } { print }' \
     /var/lib/dpkg/status >"$work/other_installed/status"
+database unpacked
+awk '/^Package: / { this = $2 } this == "g++-12-aarch64-linux-gnu" && /^Status: / { $0 = "Status: install ok unpacked" } { print }' \
+    /var/lib/dpkg/status >"$work/unpacked/status"
+# The C library diverted by the name that dpkg knows it by, /lib's.
+database lib_diversion
+dpkg-divert --admindir "$work/lib_diversion" --local --no-rename \
+    --divert /lib/x86_64-linux-gnu/libc.so.6.distrib --add /lib/x86_64-linux-gnu/libc.so.6 >/dev/null
+# The native compiler's bytes other than those that its package's sums say,
+# as a file overwritten in place: the file lists are dpkg's, the sums of that
+# package are changed.
+database changed_compiler
+rm "$work/changed_compiler/info"
+mkdir "$work/changed_compiler/info"
+cp -s /var/lib/dpkg/info/* "$work/changed_compiler/info/"
+rm "$work/changed_compiler/info/g++-12.md5sums"
+sed 's|^[0-9a-f]*  usr/bin/x86_64-linux-gnu-g++-12$|00000000000000000000000000000000  usr/bin/x86_64-linux-gnu-g++-12|' \
+    /var/lib/dpkg/info/g++-12.md5sums >"$work/changed_compiler/info/g++-12.md5sums"
 
 # The records: the release's, and copies that differ in one entry.
 cp "$amd64" "$work/amd64"
@@ -40,24 +62,45 @@ cp "$arm64" "$work/arm64"
 sed 's/^ \(g++-12-aarch64-linux-gnu (= [^)]*\))/ \1+other)/' "$arm64" >"$work/other_recorded"
 sed '/^ mingw-w64-i686-dev (/d' "$amd64" >"$work/no_mingw_runtime"
 sed '/^ libc6:arm64 (/d' "$arm64" >"$work/no_arm64_libc"
+sed '/^ tzdata (/d' "$amd64" >"$work/no_tzdata"
+sed '/^ libdpkg-perl (/d' "$amd64" >"$work/no_libdpkg_perl"
+sed '/^ libc6\(:[a-z0-9]*\)\? (/d' "$amd64" >"$work/no_libc"
+# A file that several packages hold, each as dpkg names it and at its version.
+shared=/usr/share/lintian/overrides/libc6
+shared_owners=$(dpkg-query -S "$shared" | sed 's/: .*//; s/, /\n/g' | while read -r package; do
+    echo "$package (= $(dpkg-query -W -f='${Version}' "$package"))"
+done | paste -sd '|' | sed 's/|/, /g')
 
 # A build-tree script that a package's make runs, and one whose interpreter no package holds.
 printf '#!/usr/bin/make -f\n' >"$build/source/debian/rules"
 printf '#!/usr/local/bin/make -f\n' >"$build/source/debian/other_rules"
 chmod +x "$build/source/debian/rules" "$build/source/debian/other_rules"
+# A build-tree program whose loader no package holds.
+echo 'int main(void) { return 0; }' | gcc -x c - -o "$build/source/other_loader" -Wl,--dynamic-linker=/opt/loader/ld.so
 
 # trace STEP...: a trace in strace's form of a dpkg-buildpackage that took
 # each STEP: ran:PROGRAM, relative:PROGRAM (run by a relative path),
 # padded:PROGRAM (with its process's number padded, as strace aligns it after
-# a shorter one), in:FOLDER (a file opened from FOLDER), read:FILE or made:FILE
-# (opened to write), other:CALL (a line of another call); with no STEP, a
-# trace of nothing.
+# a shorter one), at:PROGRAM (by execveat from the build tree), fd:PROGRAM (by
+# execveat of a descriptor, AT_EMPTY_PATH), in:FOLDER (a file opened from
+# FOLDER), read:FILE or made:FILE (opened to write), other:CALL (a line of
+# another call), wrote:RECORD (the record that it wrote, else the case's);
+# with no STEP, a trace of nothing.
 trace() {
-    local step
+    local step record=$record
     (($#)) || return 0
     echo '100 execve("/usr/bin/dpkg-buildpackage", ["dpkg-buildpackage", "-b"], 0x7ffd /* 40 vars */) = 0'
     for step; do
+        [[ $step == wrote:* ]] && record=${step#wrote:}
+    done
+    # dpkg-genbuildinfo writes the record as NAME.new beside the source.
+    record=$(awk '$1 == "Source:" { s = $2 } $1 == "Version:" { v = $2 } $1 == "Architecture:" { a = $2 }
+        END { print s "_" v "_" a ".buildinfo" }' "$work/$record")
+    echo "101 openat(AT_FDCWD<$build/source>, \"../$record.new\", O_WRONLY|O_CREAT|O_TRUNC|O_CLOEXEC, 0666) = 3<$build/$record.new>"
+    for step; do
         case $step in
+        at:*) echo "101 execveat(AT_FDCWD<$build/source>, \"${step#at:}\", [\"${step#at:}\"], 0x7ffd /* 40 vars */, 0) = 0" ;;
+        fd:*) echo "101 execveat(3<${step#fd:}>, \"\", [\"${step#fd:}\"], 0x7ffd /* 40 vars */, AT_EMPTY_PATH) = 0" ;;
         ran:* | relative:*) echo "101 execve(\"${step#*:}\", [\"${step#*:}\"], 0x7ffd /* 40 vars */) = 0" ;;
         padded:*) echo "2596  execve(\"${step#*:}\", [\"${step#*:}\"], 0x7ffd /* 40 vars */) = 0" ;;
         other:*) echo "101 ${step#other:}" ;;
@@ -106,6 +149,25 @@ the cross compiler, its headers and arm64's C library, as recorded|arm64|db||cro
 the MinGW compiler and runtime, as recorded|amd64|db||mingw
 the native compiler, and debian/rules run by make from the tree|amd64|db||native
 the build's own files in /tmp, made and then read or run|amd64|db||made:/tmp/ccA1.s read:/tmp/ccA1.s made:/tmp/VM4Z ran:/tmp/VM4Z
+what the build reads of the kernel, its devices, /etc and dpkg's database|amd64|db||native read:/proc/self/maps read:/sys/devices/system/cpu/online read:/dev/null read:/dev/urandom read:/etc/ld.so.cache read:/var/lib/dpkg/status read:/var/lib/dpkg/info/dpkg.list read:/var/lib/dpkg/triggers/File
+a header of /var/tmp on the compiler's include path|amd64|db|no package's: /var/tmp/x/string|native read:/var/tmp/x/string
+a library of /dev/shm preloaded|amd64|db|no package's: /dev/shm/hinded-trace/x.so|native read:/dev/shm/hinded-trace/x.so
+a header of /run that the flags include|amd64|db|no package's: /run/x/pre.h|native read:/run/x/pre.h
+a file of /var/lib/dpkg that is no file of dpkg's database|amd64|db|no package's: /var/lib/dpkg/x.h|native read:/var/lib/dpkg/x.h
+the arm64 record against the trace of the amd64 build|arm64|db|no hinded_|wrote:amd64 native
+a cross compiler that no package holds, run by execveat by its absolute path|arm64|db|no package's: /usr/local/bin/aarch64-linux-gnu-g++|at:/usr/local/bin/aarch64-linux-gnu-g++ cross_files
+a build-tree script whose interpreter no package holds, run by execveat by a relative path|amd64|db|no package's: /usr/local/bin/make|at:debian/other_rules
+a compiler that no package holds, run by execveat of its descriptor|amd64|db|no package's: /usr/local/bin/g++|fd:/usr/local/bin/g++
+a build-tree program whose loader no package holds|amd64|db|no package's: /opt/loader/ld.so|ran:$build/source/other_loader
+a file that the build wrote outside /tmp and then read|amd64|db|no package's: /usr/local/include/x.h|made:/usr/local/include/x.h read:/usr/local/include/x.h
+a program in /tmp whose name begins another that the build made|amd64|db|no package's: /tmp/VM4Z|made:/tmp/VM4Z.o ran:/tmp/VM4Z
+a file beside the build folder, in its parent|amd64|db|no package's: $work/other.h|native read:$work/other.h
+a record without tzdata whose zone was read|no_tzdata|db|not recorded: tzdata:all|native read:/usr/share/zoneinfo/Europe/Tallinn
+a record without libdpkg-perl whose modules were read|no_libdpkg_perl|db|not recorded: libdpkg-perl:all|native read:/usr/share/perl5/Dpkg.pm
+a record without the C library, whose file of several machines was read|no_libc|db|not recorded: $shared_owners, whose $shared|native read:$shared
+a cross compiler that dpkg has unpacked but not installed|arm64|unpacked|not recorded: g++-12-aarch64-linux-gnu:amd64 (iU), whose|cross
+the C library diverted by its /lib name, read by /usr's|amd64|lib_diversion|diverted: /usr/lib/x86_64-linux-gnu/libc.so.6, local diversion from it (dpkg-divert --listpackage /lib/x86_64-linux-gnu/libc.so.6: LOCAL, --truename: /lib/x86_64-linux-gnu/libc.so.6.distrib)|native read:/usr/lib/x86_64-linux-gnu/libc.so.6
+the native compiler overwritten in place|amd64|changed_compiler|changed: /usr/bin/x86_64-linux-gnu-g++-12, of g++-12 (dpkg --verify: ??5??????|native
 a cross compiler first on PATH that no package holds|arm64|db|no package's: /usr/local/bin/aarch64-linux-gnu-g++|ran:/usr/local/bin/aarch64-linux-gnu-g++ cross_files
 the same, in a line whose process number strace padded|arm64|db|no package's: /usr/local/bin/aarch64-linux-gnu-g++|padded:/usr/local/bin/aarch64-linux-gnu-g++ cross_files
 a line of a call that the check cannot read|amd64|db|a line not of a program run or a file opened|native other:stat("/usr/bin/g++",
