@@ -228,7 +228,7 @@ verdict() {
 # administrator's to change.
 unchanged() {
     cut -f 1 "$work/used" | sort -u | xargs -r dpkg --verify >"$work/verified"
-    awk '$2 != "c" { print $1 "\t" $NF }' "$work/verified" | while IFS=$'\t' read -r how path; do
+    awk 'substr($0, 11, 1) != "c" { print $1 "\t" substr($0, 13) }' "$work/verified" | while IFS=$'\t' read -r how path; do
         echo "$(realpath -m "$path")	$how	$path"
     done | awk -F '\t' '
         FILENAME == ARGV[1] { used[$2] = $1; next }
