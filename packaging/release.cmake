@@ -59,6 +59,13 @@ execute_process(COMMAND git status --porcelain -- ${debian}/changelog
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE uncommitted RESULT_VARIABLE no_git ERROR_QUIET)
 execute_process(COMMAND git log -1 --format=%ct -- ${debian}/changelog
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+# A shallow clone's first commit is grafted: it seems to write the entry.
+execute_process(COMMAND git rev-parse --is-shallow-repository
+  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE shallow OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(shallow STREQUAL "true")
+  message(FATAL_ERROR "${PROJECT_SOURCE_DIR} is a shallow clone, and the release is dated by the commit that "
+    "wrote its changelog entry, which a shallow history cannot tell: fetch the history (git fetch --unshallow)")
+endif()
 if(NOT no_git AND NOT uncommitted AND commit_time)
   set(committed ${commit_time})
   set(against "its commit")
@@ -69,7 +76,7 @@ if(Timestamp GREATER committed)
 endif()
 # The entry names where the release goes, and so it must be a distribution:
 # one that Debian's own data knows (distro-info's), unstable, or a suite of
-# one (backports, security, proposed-updates). UNRELEASED, which dch writes
+# one (backports, security, updates, proposed-updates). UNRELEASED, which dch writes
 # into an entry not yet finished, is none.
 find_program(HINDED_DEBIAN_DISTRO_INFO debian-distro-info REQUIRED)
 execute_process(COMMAND ${HINDED_DEBIAN_DISTRO_INFO} --all OUTPUT_VARIABLE names COMMAND_ERROR_IS_FATAL ANY)
@@ -77,7 +84,7 @@ execute_process(COMMAND ${HINDED_DEBIAN_DISTRO_INFO} --stable OUTPUT_VARIABLE st
 string(REGEX MATCHALL "[^\n]+" names "${names}")
 set(known unstable ${names})
 foreach(name IN LISTS names)
-  list(APPEND known ${name}-backports ${name}-backports-sloppy ${name}-security ${name}-proposed-updates)
+  list(APPEND known ${name}-backports ${name}-backports-sloppy ${name}-security ${name}-updates ${name}-proposed-updates)
 endforeach()
 separate_arguments(suites UNIX_COMMAND "${Distribution}")
 foreach(suite IN LISTS suites)

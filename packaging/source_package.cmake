@@ -14,6 +14,15 @@ execute_process(COMMAND git rev-parse HEAD WORKING_DIRECTORY ${SOURCES}
 if(failed)
   message(FATAL_ERROR "The release names the commit that it is made from, and git cannot read ${SOURCES}:\n${said}")
 endif()
+# A shallow clone has no history before its first commit, which git shows
+# as adding every file: the commit that wrote the changelog entry, and what
+# came after it, cannot be told.
+execute_process(COMMAND git rev-parse --is-shallow-repository WORKING_DIRECTORY ${SOURCES}
+  OUTPUT_VARIABLE shallow OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+if(shallow STREQUAL "true")
+  message(FATAL_ERROR "${SOURCES} is a shallow clone, and a release is the commit that wrote its changelog entry, "
+    "which a shallow history cannot tell: fetch the history (git fetch --unshallow)")
+endif()
 execute_process(COMMAND git status --porcelain --untracked-files=no WORKING_DIRECTORY ${SOURCES}
   OUTPUT_VARIABLE changed COMMAND_ERROR_IS_FATAL ANY)
 if(changed AND NOT UNCOMMITTED)

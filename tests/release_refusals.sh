@@ -142,16 +142,47 @@ date_entry '+1 day'
 git -C "$clone" commit --quiet -a -m 'an entry dated after its commit'
 step "an entry dated after its commit: refused" not_configured "after its commit"
 git -C "$clone" reset --quiet --hard HEAD~1
-# Near misses too: names that a known one holds, or that hold one.
-for distribution in UNRELEASED bookwrom stable-backports bookworm-backport bookwor trixie-securit trixie-backportsx; do
+# The committer's date is the commit's: an author date later than the entry's
+# does not make it the entry's commit time.
+date_entry '+1 day'
+GIT_AUTHOR_DATE=$(date -R -d '+2 days') git -C "$clone" commit --quiet -a -m 'an entry dated between its commit and its author date'
+step "an entry dated after its commit, before its author date: refused" not_configured "after its commit"
+git -C "$clone" reset --quiet --hard HEAD~1
+# Near misses too: names that a known one holds, or that hold one; and each
+# suite of several, not the first alone. "DISTRIBUTION|THE ONE NAMED".
+while IFS='|' read -r distribution named; do
     for_distribution "$distribution"
-    step "an entry for $distribution: refused" not_configured "for '$distribution', which is no distribution"
-done
-for distribution in unstable experimental trixie trixie-backports bookworm-security; do
+    step "an entry for $distribution: refused" not_configured "for '$named', which is no distribution"
+done <<'TABLE'
+UNRELEASED|UNRELEASED
+bookwrom|bookwrom
+stable-backports|stable-backports
+bookworm-backport|bookworm-backport
+bookwor|bookwor
+trixie-securit|trixie-securit
+trixie-backportsx|trixie-backportsx
+bookworm-update|bookworm-update
+bookworm UNRELEASED|UNRELEASED
+TABLE
+# Committed, the entry is still for no distribution, with changes or without.
+for_distribution UNRELEASED
+git -C "$clone" commit --quiet -a -m 'an entry for UNRELEASED'
+step "an entry for UNRELEASED, committed, with HINDED_UNCOMMITTED: refused" \
+    not_configured "for 'UNRELEASED', which is no distribution" -DHINDED_UNCOMMITTED=ON
+git -C "$clone" reset --quiet --hard HEAD~1
+for distribution in unstable experimental trixie trixie-backports bookworm-security bookworm-updates 'bookworm bookworm-security'; do
     for_distribution "$distribution"
     step "an entry for $distribution: configured" configured
 done
 git -C "$clone" checkout --quiet -- debian/changelog
+# A shallow clone's grafted first commit seems to write every file, the
+# entry too, so that a change committed after the entry would pass.
+echo '// changed' >>"$clone/main.cpp"
+git -C "$clone" commit --quiet -a -m 'a change after the changelog entry'
+git clone --quiet --depth 1 "file://$clone" "$work/shallow" || exit 1
+clone=$work/shallow step "a shallow clone: refused" refused "shallow clone"
+clone=$work/shallow step "a shallow clone: the release does not configure" not_configured "shallow clone"
+git -C "$clone" reset --quiet --hard HEAD~1
 mv "$clone/.git" "$work/git"
 step "no repository: refused" refused "git cannot read"
 mv "$work/git" "$clone/.git"
