@@ -65,6 +65,11 @@ foreach(entry IN LISTS tracked)
   endif()
   set(mode ${CMAKE_MATCH_1})
   set(path ${CMAKE_MATCH_2})
+  # A tracked file deleted and not committed is a change: the release with
+  # changes is the tree as it stands, without it.
+  if(NOT EXISTS ${SOURCES}/${path} AND NOT IS_SYMLINK ${SOURCES}/${path})
+    continue()
+  endif()
   cmake_path(GET path PARENT_PATH directory)
   file(MAKE_DIRECTORY ${stage}/${directory})
   file(COPY_FILE ${SOURCES}/${path} ${stage}/${path})

@@ -197,6 +197,39 @@ for file in main.cpp debian/control tests/common.sh packaging/release.cmake; do
     echo '# changed' >>"$clone/$file"
     git -C "$clone" commit --quiet -a -m "a change to $file after the changelog entry"
     step "a change to $file committed after the changelog entry: refused" refused "write a new entry"
+    step "a change to $file committed after the changelog entry, with UNCOMMITTED: refused" \
+        refused "write a new entry" -DUNCOMMITTED=ON
     git -C "$clone" reset --quiet --hard HEAD~1
 done
+# holds PATH: the .tar.xz made in $work/out holds PATH, as tar lists it.
+holds() {
+    local listing
+    listing=$(tar --quoting-style=literal -tJf "$work/out/hinded_$version.tar.xz") || return 1
+    grep -q -x -F "hinded-$version/$1" <<<"$listing" || { echo "no $1 in the .tar.xz"; return 1; }
+}
+# lacks PATH: it does not.
+lacks() {
+    local listing
+    listing=$(tar --quoting-style=literal -tJf "$work/out/hinded_$version.tar.xz") || return 1
+    ! grep -x -F "hinded-$version/$1" <<<"$listing"
+}
+# An untracked file is not the release, and does not stop it.
+echo 'scratch' >"$clone/untracked notes.txt"
+step "an untracked file: made, and named $head" made "$head"
+step "an untracked file: not in the .tar.xz" lacks "untracked notes.txt"
+rm "$clone/untracked notes.txt"
+# A file deleted and not committed: the tree as it stands, without it.
+rm "$clone/tests/common.sh"
+step "a tracked file deleted, not committed: refused" refused "has changes not committed"
+step "a tracked file deleted, with UNCOMMITTED: made, as $head+changes" made "$head+changes" -DUNCOMMITTED=ON
+step "a tracked file deleted, with UNCOMMITTED: not in the .tar.xz" lacks tests/common.sh
+git -C "$clone" checkout --quiet -- tests/common.sh
+# A path that git would quote: not ASCII, with a space, committed with its entry.
+mkdir "$clone/märkmed" && echo 'märkus' >"$clone/märkmed/üks kaks.txt"
+git -C "$clone" add "märkmed/üks kaks.txt"
+date_entry '-1 minute'
+git -C "$clone" commit --quiet -a -m 'a path that is not ASCII, with its entry'
+step "a path not ASCII, with a space: made" made "$(git -C "$clone" rev-parse HEAD)"
+step "a path not ASCII, with a space: in the .tar.xz" holds "märkmed/üks kaks.txt"
+git -C "$clone" reset --quiet --hard HEAD~1
 finish

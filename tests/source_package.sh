@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The release's source package is the commit that its records name: its
 # .tar.xz holds exactly the files that git has at that commit (or, for
-# COMMIT+changes, in SOURCE-DIR's index), with git's modes and git's bytes,
+# COMMIT+changes, in SOURCE-DIR's index and its tree), with git's modes and git's bytes,
 # all but those that dpkg-source leaves out of every source package by
 # default (.gitignore); every member of it,
 # and every file of each .deb, is at the release's time, the top changelog
@@ -50,6 +50,12 @@ tracked() {
         git -C "$source" -c core.quotePath=off ls-tree -r --full-tree "$commit"
     fi | sed -E 's/^([0-7]+) [^\t]+\t/\1 /' >"$work/git" || return 1
     [[ ${PIPESTATUS[0]} == 0 && -s $work/git ]] || return 1
+    # A file deleted and not committed is not in the tree as it stands.
+    if [[ $commit == *+changes ]]; then
+        git -C "$source" -c core.quotePath=off ls-files --deleted >"$work/deleted" || return 1
+        awk 'FILENAME == ARGV[1] { gone[$0] = 1; next } { path = $0; sub(/^[0-7]+ /, "", path) } !(path in gone)' \
+            "$work/deleted" "$work/git" >"$work/present" && mv "$work/present" "$work/git" || return 1
+    fi
     mkdir "$work/mirror" || return 1
     while read -r _ path; do
         mkdir -p "$work/mirror/top/$(dirname "$path")" && : >"$work/mirror/top/$path" || return 1
