@@ -58,6 +58,9 @@ file(MAKE_DIRECTORY ${stage})
 execute_process(COMMAND git -c core.quotePath=off ls-files --stage WORKING_DIRECTORY ${SOURCES}
   OUTPUT_VARIABLE tracked COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX MATCHALL "[^\n]+" tracked "${tracked}")
+execute_process(COMMAND git -c core.quotePath=off ls-files --deleted WORKING_DIRECTORY ${SOURCES}
+  OUTPUT_VARIABLE deleted COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCHALL "[^\n]+" deleted "${deleted}")
 set(paths)
 foreach(entry IN LISTS tracked)
   if(NOT entry MATCHES "^([0-7]+) [0-9a-f]+ [0-9]+\t(.+)$")
@@ -67,7 +70,8 @@ foreach(entry IN LISTS tracked)
   set(path ${CMAKE_MATCH_2})
   # A tracked file deleted and not committed is a change: the release with
   # changes is the tree as it stands, without it.
-  if(NOT EXISTS ${SOURCES}/${path} AND NOT IS_SYMLINK ${SOURCES}/${path})
+  list(FIND deleted "${path}" gone)
+  if(gone GREATER -1)
     continue()
   endif()
   cmake_path(GET path PARENT_PATH directory)
