@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The release's source package is the commit that its records name: its
+# The release's source package is the commit that its records name, the
+# clone's, by its full object name (with +changes where it has them): its
 # .tar.xz holds exactly the files that git has at that commit (or, for
 # COMMIT+changes, in SOURCE-DIR's index and its tree), with git's modes and git's bytes,
 # all but those that dpkg-source leaves out of every source package by
@@ -43,8 +44,15 @@ tracked() {
         $record->load($ARGV[0]) or exit 1;
         print $record->{"X-Hinded-Commit"} // "";' "$folder/${stem}_source.changes") || return 1
     echo "X-Hinded-Commit: $commit"
+    # The full object name of the clone's commit, with +changes where its
+    # tracked files have changes: not a short hash or a tag, which git would
+    # also resolve.
+    local head changes=
+    head=$(git -C "$source" rev-parse --verify HEAD) || return 1
+    [[ -n $(git -C "$source" status --porcelain --untracked-files=no) ]] && changes=+changes
+    echo "the clone: $head$changes"
+    [[ $commit =~ ^[0-9a-f]{40}(\+changes)?$ && $commit == "$head$changes" ]] || return 1
     if [[ $commit == *+changes ]]; then
-        git -C "$source" rev-parse --verify --quiet "${commit%+changes}^{commit}" >/dev/null || return 1
         git -C "$source" -c core.quotePath=off ls-files --stage
     else
         git -C "$source" -c core.quotePath=off ls-tree -r --full-tree "$commit"
@@ -181,7 +189,7 @@ licences() {
 }
 
 step "tar lists $(basename "$tarball")" members
-step "git lists the files of the commit that the records name, less dpkg-source's defaults" tracked
+step "the records name the clone's commit in full, and git lists its files, less dpkg-source's defaults" tracked
 ((failed == 0)) || { finish; exit; }
 step "the .tar.xz holds those files, with their modes, and none but git's" same_files
 mkdir "$work/unpacked" && tar -xJf "$tarball" -C "$work/unpacked" --strip-components=1 || exit 1
