@@ -2,11 +2,12 @@
 # The release's source package is the commit that its records name, the
 # clone's, by its full object name (with +changes where it has them): its
 # .tar.xz holds exactly the files that git has at that commit (or, for
-# COMMIT+changes, in SOURCE-DIR's index and its tree), with git's modes and git's bytes,
-# all but those that dpkg-source leaves out of every source package by
-# default (.gitignore); every member of it,
-# and every file of each .deb, is at the release's time, the top changelog
-# entry's (or TIME, the packager's, where given), not the checkout's own times;
+# COMMIT+changes, in SOURCE-DIR's index and its tree), with git's modes and
+# git's bytes, all but those that dpkg-source leaves out of every source
+# package by default (.gitignore); every member of it, and every member of
+# each .deb (its ar members, its control's and its files), is at the
+# release's time, the top changelog entry's (or TIME, the packager's, where
+# given), not the checkout's own times;
 # and each Files paragraph of its debian/copyright names the licence that
 # licensecheck finds in the files that it covers.
 # Arguments: FOLDER STEM SOURCE-DIR [TIME], STEM hinded_VERSION.
@@ -95,12 +96,26 @@ at_time() {
     echo "$1 not at $release_time ($(date -u -R -d "@$release_time")): ${others:-none}"
     [[ -z $others ]]
 }
+# deb_times DEB: its ar members, and the members of its control and data
+# archives as dpkg-deb gives them.
 deb_times() {
-    dpkg-deb --fsys-tarfile "$1" | python3 -c '
+    local part
+    python3 -c '
+import sys
+with open(sys.argv[1], "rb") as deb:
+    if deb.read(8) != b"!<arch>\n":
+        sys.exit("not an ar archive")
+    while header := deb.read(60):
+        name, size = header[:16].decode().rstrip(), int(header[48:58])
+        print(int(header[16:28]), "ar:" + name)
+        deb.seek(size + size % 2, 1)' "$1" >"$work/deb_times" || return 1
+    for part in --ctrl-tarfile --fsys-tarfile; do
+        dpkg-deb "$part" "$1" | python3 -c '
 import sys, tarfile
 for member in tarfile.open(fileobj=sys.stdin.buffer, mode="r|"):
-    print(member.mtime, member.name)' >"$work/deb_times" || return 1
-    at_time "the files of $(basename "$1")" "$work/deb_times"
+    print(member.mtime, sys.argv[1] + member.name)' "${part#--}:" >>"$work/deb_times" || return 1
+    done
+    at_time "the members of $(basename "$1")" "$work/deb_times"
 }
 # Each member's bytes are git's, by git's own hash of them, unfiltered: the
 # blob of the named commit, or for COMMIT+changes the file as git would commit
@@ -198,7 +213,7 @@ release_time=$time
 step "every member of the .tar.xz holds git's bytes" same_contents
 step "every member of the .tar.xz at the release's time" at_time "the members of $(basename "$tarball")" "$work/times"
 for deb in "$folder"/*.deb; do
-    step "every file of $(basename "$deb") at the release's time" deb_times "$deb"
+    step "every member of $(basename "$deb"), its control's and its files, at the release's time" deb_times "$deb"
 done
 step "debian/copyright: each Files paragraph's License is licensecheck's" licences
 finish
