@@ -35,14 +35,17 @@ shlibdeps() {
     [[ -n $found && $depends == "$found" ]]
 }
 # The copyright's licence is LICENSE's, and its holder LICENSE's: each
-# continuation line of the License paragraph ("." an empty one), against
-# LICENSE after its title and copyright line.
+# continuation line of the License paragraph (" ." an empty one), against
+# LICENSE after its title and copyright line. A continuation line of blanks
+# alone is no empty line but an invalid one, which ends the paragraph for
+# some readers.
 copyright() {
     local file=$work/root/usr/share/doc/hinded/copyright holder
     holder=$(sed -n 's/^Copyright (c) //p' "$license")
     [[ -n $holder ]] && grep -q -x -F "Copyright: $holder" "$file" || { echo "no 'Copyright: $holder' in $file"; return 1; }
     sed '1,/^Copyright /d' "$license" | sed '/./,$!d' >"$work/licence" &&
-        awk 'text && /^ / { sub(/^ /, ""); if ($0 == ".") $0 = ""; print; next } { text = /^License: /}' "$file" >"$work/copyright" ||
+        awk 'text && /^[ \t]+$/ { print "copyright line " NR " holds blanks alone" >"/dev/stderr"; exit 1 }
+            text && /^ / { sub(/^ /, ""); if ($0 == ".") $0 = ""; print; next } { text = /^License: / }' "$file" >"$work/copyright" ||
         return 1
     cmp -s "$work/licence" "$work/copyright" && return
     show_difference "$work/licence" "$work/copyright" "$license, after its copyright line" "the copyright's License paragraph"
