@@ -151,10 +151,18 @@ done
 useradd -m -s /bin/bash "$user"
 # git clones only a repository of the user's own.
 chown -R "$user": /srv/hinded.git
-runuser -l "$user" -c 'bash /srv/quick_start.sh' </srv/grades
+# The Quick start gets nothing from the network but what apt installed: in
+# a network namespace of its own, with no interface up. The second session
+# has the UTF-8 locale of a usual desktop, the first none at all.
+[[ $user == optional ]] && export LANG=C.UTF-8
+unshare --net runuser -l -w LANG "$user" -c 'bash /srv/quick_start.sh' </srv/grades
 # Every test of the tree, as the test preset lists it, whatever the test
 # command chose to run.
 runuser -l "$user" -c 'cd hinded && ctest --preset test -N' >"/srv/all_tests.$user"
+# What the commands wrote stays out of the checkout: its build trees are the
+# ones git ignores.
+changed=$(runuser -l "$user" -c 'cd hinded && git status --porcelain')
+[[ -z $changed ]] || { echo "FAIL: the Quick start's commands changed the checkout:"; echo "$changed"; exit 1; }
 SESSION
 
 # The dialogue, as it answers grades from a file, and the suite's verdict.
