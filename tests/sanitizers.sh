@@ -218,7 +218,8 @@ def objects_check(entry):
             if call is not None and depth <= call[0]:
                 calls.append(call)
                 call = None
-            if call is not None:
+            # clang 19 writes std::'s qualifier under the name; 14 does not.
+            if call is not None and not node.startswith("NestedNameSpecifier"):
                 call[1].append(re.sub(r" 0x[0-9a-f]+| <[^>]*>(?= )", "", node))
             if re.match(r"DeclRefExpr .* Function 0x[0-9a-f]+ 'signal' ", node):
                 at_call = len(lines) == 2 and lines[0][:2] == (depth - 2, "CallExpr") \
