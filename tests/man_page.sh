@@ -71,6 +71,11 @@ if [[ $command != "\$ printf '8 9 8 10 4\\en' | hinded" ]]; then
 fi
 tail -n +2 "$work/example" | sed 's/\\ / /g' >"$work/shown"
 printf '8 9 8 10 4\n' | "${program[@]}" >"$work/written"
+status=$?
+if ((status != 0)); then
+    echo "FAIL: the example's run of hinded ends with status $status"
+    failed=1
+fi
 if ! cmp -s "$work/shown" "$work/written"; then
     echo "FAIL: the example's output is not what hinded writes:"
     show_difference "$work/shown" "$work/written" "the page's example" "what hinded writes" | sed 's/^/  /'
