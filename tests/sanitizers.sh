@@ -23,9 +23,15 @@
 # the sanitize presets' environments, in what a tracked script or CMake file
 # or the tree's CTestCustom.cmake sets, nor in this check's own environment;
 # the planted faults are also run through the whole-program tests' helper.
-# Arguments: PLANTED-OVERFLOW SOURCE-DIR TREE CTEST.
+# In the end, the whole-program tests as ctest runs them, with the sanitize
+# test preset's environment, in a tree configured as this one is, but for a
+# fault planted in the program that the sanitizers report and its output does
+# not show (a block never freed; a heap read one past a block, its value
+# unused), must fail, and the same tests pass in this tree.
+# Arguments: PLANTED-OVERFLOW SOURCE-DIR TREE CTEST CMAKE CMAKE-ARGS...
 set -u
-planted=$1 source=$2 tree=$3 ctest=$4
+planted=$1 source=$2 tree=$3 ctest=$4 cmake=$5
+configure=("${@:6}")
 python3=$(command -v python3) || {
     echo "FAIL: python3 is missing, and this test reads the tree's compile commands and tests with it"
     exit 1
@@ -505,6 +511,17 @@ for where, preset in reaching:
     for variable, value in preset.get("environment", {}).items():
         if variables.fullmatch(variable) and value is not None:
             refuse(f"the {where} in CMakePresets.json", variable, value)
+# The environment that ctest --preset sanitize gives every test, the nearest
+# preset's word holding, for the whole-program tests of the planted programs.
+environment = {}
+for where, preset in reversed(reaching):
+    environment.update(preset.get("environment", {}))
+with open(os.path.join(work, "preset_environment"), "w") as given:
+    for variable, value in sorted(environment.items()):
+        if value is not None and re.search(r"\$", value):
+            fail(f"the {where} in CMakePresets.json sets {variable} to {value}, which this check cannot read")
+        elif value is not None:
+            given.write(f"{variable}={value}\0")
 
 listed = subprocess.run(["git", "-C", source, "ls-files", "-z"], capture_output=True, text=True)
 tracked = listed.stdout.split("\0") if listed.returncode == 0 else \
@@ -643,4 +660,82 @@ if fuzz:
         print("fuzz_dialogue: no -runs, fails on what it finds and shows it")
 sys.exit(failed)
 PYTHON
+
+# The whole-program tests, which run the program as the user does.
+whole=(transcripts dialogue streams huge_input readme_example man_page)
+for name in "${whole[@]}"; do
+    grep -q -x -F "$name" <<<"$here" || {
+        echo "FAIL: this tree has no whole-program test $name"
+        failed=1
+    }
+done
+selection="^($(IFS='|' && echo "${whole[*]}"))\$"
+given=()
+[[ -f $work/preset_environment ]] && mapfile -d '' given <"$work/preset_environment"
+
+# The faults, planted at the program's start: NAME, then the text put before
+# the dialogue.
+declare -A plants=(
+    [leak]=$'    static char *volatile lost;\n    lost = new char[1];\n    lost = nullptr;\n'
+    [overread]=$'    char *block = new char[1];\n    static_cast<void>(*static_cast<volatile char *>(block + 1));\n    delete[] block;\n'
+)
+start='    dialoog(std::cin, std::cout);'
+
+# verdicts LOG: each test's name and ctest's word on it, as ctest's LOG has them.
+verdicts() {
+    sed -n 's/^.*Test *#[0-9]*: \([^ ]*\) [ .]*\**\([A-Za-z][A-Za-z ]*[A-Za-z]\) *[0-9.]* sec$/\1 \2/p' "$1"
+}
+
+# plant NAME: the project copied, the fault NAME planted before the dialogue,
+# configured as this tree is and its program built, in $work/NAME.
+plant() {
+    local dir=$work/$1 text
+    mkdir -p "$dir/source"
+    tar -C "$source" --exclude-vcs --exclude-tag-all=CMakeCache.txt -cf - . | tar -C "$dir/source" -xf - || return 1
+    text=$(cat "$dir/source/main.cpp" && echo .) || return 1
+    text=${text%.}
+    if [[ $text != *"$start"* ]]; then
+        echo "FAIL: $1: main.cpp no longer has the line to plant the fault before: $start"
+        return 1
+    fi
+    printf '%s' "${text%%"$start"*}${plants[$1]}$start${text#*"$start"}" >"$dir/source/main.cpp"
+    if ! "$cmake" -S "$dir/source" -B "$dir/build" "${configure[@]}" >"$dir/build.log" 2>&1 ||
+        ! "$cmake" --build "$dir/build" --target hinded >>"$dir/build.log" 2>&1; then
+        echo "FAIL: $1: the program with the fault does not build:"
+        sed 's/^/    /' "$dir/build.log"
+        return 1
+    fi
+}
+
+begun=$EPOCHREALTIME
+for name in "${!plants[@]}"; do
+    (plant "$name" >"$work/$name.plant" 2>&1 &&
+        env "${given[@]}" "$ctest" --test-dir "$work/$name/build" -R "$selection" -j "${#whole[@]}" \
+            --output-on-failure >"$work/$name.log" 2>&1) &
+done
+env "${given[@]}" "$ctest" --test-dir "$tree" -R "$selection" -j "${#whole[@]}" >"$work/sound.log" 2>&1
+wait
+for name in "${whole[@]}"; do
+    word=$(verdicts "$work/sound.log" | sed -n "s/^$name //p")
+    if [[ $word == Passed ]]; then
+        echo "$name: passes in this tree"
+    else
+        echo "FAIL: $name: ${word:-not run} in this tree, where it must pass"
+        failed=1
+    fi
+done
+for fault in "${!plants[@]}"; do
+    cat "$work/$fault.plant"
+    for name in "${whole[@]}"; do
+        word=$(verdicts "$work/$fault.log" | sed -n "s/^$name //p")
+        if [[ $word == Failed ]]; then
+            echo "$name: fails with the planted $fault"
+        else
+            echo "FAIL: $name: ${word:-not run} with the planted $fault, which the sanitizers report; ctest said:"
+            sed 's/^/    /' "$work/$fault.log"
+            failed=1
+        fi
+    done
+done
+echo "the planted programs built and their tests run in $(awk -v a="$begun" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }') s"
 exit $failed
