@@ -182,11 +182,14 @@ lost = {option: values for option, values in lost.items() if values}
 if lost:
     fail(f"the sanitize preset's build type {build_type or '(none)'} compiles at {level[0]}, where clang leaves out {shown(lost)}")
 
-def run_ninja(*args):
+def run_ninja_lines(*args):
     run = subprocess.run(["ninja", "-C", tree, "-t", *args], capture_output=True, text=True)
     if run.returncode != 0:
         sys.exit(f"FAIL: ninja -C {tree} -t {' '.join(args)} fails: {run.stderr.strip()}")
-    return run.stdout.split()
+    return run.stdout.splitlines()
+
+def run_ninja(*args):
+    return " ".join(run_ninja_lines(*args)).split()
 
 libraries = [path for path in run_ninja("inputs", "tests/fuzz_dialogue") if path.endswith(".a")]
 covered = {os.path.normpath(os.path.join(tree, path)) for library in libraries for path in run_ninja("inputs", library)
@@ -290,6 +293,29 @@ with concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
             print(f"{name}: {said}")
 if not any(os.path.basename(entry["file"]) == "planted_overflow.cpp" for entry in entries):
     fail("compile_commands.json does not compile tests/planted_overflow.cpp")
+
+# The objects as the build itself makes them (ninja's targets), not as
+# compile_commands.json lists them, which a target can leave out: each must be
+# listed there, so that its command was checked above, and carry what the
+# instrumenting passes write, as nm lists what it asks for (their words on
+# the command can stay while a backend option skips the passes): the call of
+# AddressSanitizer's runtime that each instrumented object's constructor
+# makes, and on the fuzz target's parts the fuzzer's coverage counters.
+listed = {os.path.normpath(os.path.join(entry["directory"], words(entry)[words(entry).index("-o") + 1])) for entry in entries}
+built = [line.rpartition(": ")[0] for line in run_ninja_lines("targets", "all") if re.search(r"\.(o|obj): ", line)]
+for path in built:
+    obj = os.path.normpath(os.path.join(tree, path))
+    if obj not in listed:
+        fail(f"{path} is built but not in compile_commands.json, and so was not checked")
+    asked = subprocess.run(["nm", "--undefined-only", obj], capture_output=True, text=True).stdout.split()
+    if not any(re.fullmatch(r"__asan_version_mismatch_check_v[0-9]+", symbol) for symbol in asked):
+        fail(f"{path} asks nothing of AddressSanitizer's runtime (no __asan_version_mismatch_check_v*), and so is not instrumented")
+    if obj in covered and not any(symbol.startswith("__sanitizer_cov_") for symbol in asked):
+        fail(f"{path}, a part that fuzz_dialogue links, asks for no __sanitizer_cov_* of the fuzzer, and so has no coverage")
+if not built:
+    fail(f"ninja -C {tree} -t targets all lists no object")
+else:
+    print("every object that the build makes is in compile_commands.json and instrumented, as nm says")
 
 # The runtime defines its hooks of options as weak symbols, which a program's
 # own take the place of; that which turns LeakSanitizer off, not at all.
