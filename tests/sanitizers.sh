@@ -252,8 +252,10 @@ def objects_check(entry):
         if depth < 0 or arguments != ignoring_sigpipe:
             wrong.append(f"{name} calls signal other than to ignore SIGPIPE, in {where}: {' / '.join(arguments)}")
     obj = os.path.join(directory, command[output + 1])
-    # The program's own code may not end the run or catch a signal in place of
-    # the sanitizers, so that a report ends with status 0, nor call their
+    # The program's own code may not end the run (exit, _exit, or syscall, by
+    # which exit_group or any other call is made unseen; the program needs
+    # none of them, main returns) or catch a signal in place of the
+    # sanitizers, so that a report ends with status 0, nor call their
     # runtime, as the linker is asked for it (nm): a name of the runtime's
     # interface that the object still asks for when compiled with the very
     # command but without the compiler's instrumenting passes is the source's
@@ -262,7 +264,7 @@ def objects_check(entry):
     # before those passes.
     undefined = subprocess.run(["nm", "--undefined-only", obj], capture_output=True, text=True).stdout.split()
     for symbol in undefined:
-        if re.fullmatch(r"(sigaction|bsd_signal|sysv_signal|__sysv_signal|ssignal|sigset|atexit|at_quick_exit|_exit|_Exit|quick_exit"
+        if re.fullmatch(r"(sigaction|bsd_signal|sysv_signal|__sysv_signal|ssignal|sigset|atexit|at_quick_exit|exit|_exit|_Exit|quick_exit|syscall"
                         r"|_ZSt1[34]set_(terminate|unexpected)\w*)(@.*)?", symbol) \
                 or symbol.startswith("signal") and not calls:
             wrong.append(f"{name} calls {symbol}, by which a report can end with status 0 or none")
