@@ -17,7 +17,8 @@
 # itself, must be this tree's, with fuzz_dialogue and this test, and every
 # other test of the tree but every_float, which its own preset runs; the fuzz
 # test must fuzz for a time above 0 and not for a number of runs, inputs up to
-# a whole buffer of the input, failing on what it finds and showing it, and no
+# a whole buffer of the input, failing on what it finds and showing it, with
+# no flag of libFuzzer's but those known to keep it so, each checked, and no
 # test may have sanitizer options other than those known to leave every check
 # on and every report fatal and shown: not in its properties or command, in
 # the sanitize presets' environments, in what a tracked script or CMake file
@@ -621,8 +622,22 @@ if fuzz:
         if re.match(r"-[^-=]+=", arg):
             name, _, value = arg[1:].partition("=")
             flags[name] = value
-        elif not arg.startswith("-"):
+        elif arg.startswith("-"):
+            fail(f"fuzz_dialogue is given {arg}, no flag as libFuzzer reads one (-NAME=VALUE)")
+        else:
             positional.append(arg)
+    # The flags that the fuzz test may have, each checked for its sound values
+    # below or here; any other flag can end the fuzzing early with status 0
+    # (-exit_on_src_pos=, -runs=, -fork=...) or pass over what it finds.
+    checked = {"jobs", "workers", "dict", "max_total_time", "max_len", "timeout", "error_exitcode", "timeout_exitcode",
+               "detect_leaks", "rss_limit_mb", "close_fd_mask", "only_ascii"}
+    either = {"use_value_profile": {"0", "1"}, "print_final_stats": {"0", "1"}}
+    for name, value in flags.items():
+        if name in either and value not in either[name]:
+            fail(f"fuzz_dialogue is given -{name}={value}, not one of {', '.join(sorted(either[name]))}")
+        elif name not in checked and name not in either:
+            fail(f"fuzz_dialogue is given -{name}={value}, a flag that the fuzz test may not have, "
+                 f"as it may end the fuzzing early or pass over what it finds")
 
     def number(name):
         digits = re.match(r"-?[0-9]*", flags.get(name, "")).group()
@@ -632,9 +647,6 @@ if fuzz:
         print(f"fuzz_dialogue: runs for {number('max_total_time')} seconds")
     else:
         fail(f"fuzz_dialogue is given no time to run for, or none above 0: {flags.get('max_total_time')}")
-    for name in "runs", "fork", "merge", "set_cover_merge", "minimize_crash", "cleanse_crash", "help":
-        if name in flags:
-            fail(f"fuzz_dialogue is given -{name}={flags[name]}, and so does not fuzz for its time, or passes over what it finds")
     if number("max_len") < longest:
         fail(f"fuzz_dialogue is given -max_len={flags.get('max_len', '(none: the corpus decides)')}, not at least "
              f"{longest}, a read of the whole {buffer_size} bytes of the input's buffer after the longest head")
@@ -650,9 +662,6 @@ if fuzz:
             fail(f"fuzz_dialogue is given -{name}={flags[name]}, and so finds no leak, or no input that takes all memory")
     if number("close_fd_mask") & 2:
         fail(f"fuzz_dialogue is given -close_fd_mask={flags['close_fd_mask']}, and so shows no sanitizer's report")
-    for name in "ignore_crashes", "ignore_timeouts", "ignore_ooms":
-        if name in flags and number(name) != 0:
-            fail(f"fuzz_dialogue is given -{name}={flags[name]}")
     # A file among them is run as an input, in place of fuzzing.
     folder = properties.get("WORKING_DIRECTORY", ".")
     for path in positional:
@@ -685,7 +694,7 @@ if fuzz:
         if name in properties and str(properties[name]).upper() not in ("0", "OFF", "FALSE", "NO", "N", ""):
             fail(f"fuzz_dialogue has {name} {properties[name]}")
     if not failed:
-        print("fuzz_dialogue: no -runs, fails on what it finds and shows it")
+        print("fuzz_dialogue: only known flags, fails on what it finds and shows it")
 sys.exit(failed)
 PYTHON
 
