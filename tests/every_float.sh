@@ -59,9 +59,10 @@ trap 'rm -f "$log" "$verdict.$$"' EXIT
 # so: a report at exit, as LeakSanitizer's, comes after the line and fails it.
 status=0
 "$program" | tee "$log" || status=$?
+# Any status but 0 is a failure, 77 too, by which ctest would skip the test.
 if ((status != 0)); then
     echo "every_float ended with status $status: no pass kept"
-    exit "$status"
+    exit 1
 fi
 if ! tail -n 1 "$log" | grep -q -x "$pass_line"; then
     echo "every_float's last line is not that of a pass: no pass kept"

@@ -6,7 +6,9 @@
 # kept and shown again for the very same bytes, under whatever names, and only
 # for them: a change in the bytes of the program, of its runtime or of its
 # loader gives a run in full. A run that fails or is killed keeps nothing, even
-# one that printed the last line of a pass first (a report at exit), nor does a
+# one that printed the last line of a pass first (a report at exit) or ended
+# with status 77, which is no skip here, nor one that ended with status 0 but
+# reported mismatches, nor does a
 # verdict that a crash left empty or cut short, nor one that does not end with
 # the last line of a pass.
 set -u
@@ -36,8 +38,11 @@ int main()
     const char* end = getenv("STAND_IN_END");
     // "pass, then ..." prints the last line of a pass before it ends as told,
     // as a program whose sanitizer reports a leak at its exit does.
-    printf("%d finite values checked, %d mismatches\n", 1, strncmp(end, "pass", 4) != 0);
+    // "3 mismatches, status 0" reports mismatches but ends as a pass does.
+    printf("%d finite values checked, %d mismatches\n", 1, strstr(end, "3 mismatches") ? 3 : strncmp(end, "pass", 4) != 0);
     fflush(stdout);
+    if (strstr(end, "exit 77")) // the status by which ctest can skip a test
+        return 77;
     if (strstr(end, "all killed")) // as ctest ends a test at its timeout
         kill(0, SIGKILL);
     if (strstr(end, "killed"))
@@ -181,7 +186,7 @@ done
 
 # Runs that keep nothing, each with a folder of its own: the run after them
 # runs in full.
-for end in fail killed 'all killed' 'pass, then fail' 'pass, then killed'; do
+for end in fail killed 'all killed' 'pass, then fail' 'pass, then killed' 'pass, then exit 77' '3 mismatches, status 0'; do
     verdicts=$work/after-$end
     run failed "the stand-in: $end" STAND_IN_END="$end"
     run ran "after the stand-in: $end"
