@@ -458,13 +458,20 @@ for test in tests:
     for setting in properties.get("ENVIRONMENT", []):
         variable, _, value = setting.partition("=")
         settings[variable] = value
+    # reset: gives back the value before every change, ENVIRONMENT's.
+    unchanged = dict(settings)
     for setting in properties.get("ENVIRONMENT_MODIFICATION", []):
         variable, _, change = setting.partition("=")
         operation, _, value = change.partition(":")
         if operation == "set":
             settings[variable] = value
-        elif operation in ("unset", "reset"):
+        elif operation == "unset":
             settings.pop(variable, None)
+        elif operation == "reset":
+            if variable in unchanged:
+                settings[variable] = unchanged[variable]
+            else:
+                settings.pop(variable, None)
         elif operation.endswith("append"):
             settings[variable] = settings.get(variable, "") + ":" + value
         else:
