@@ -16,7 +16,7 @@ trap '' PIPE
 # closes a coprocess's pipes as soon as it ends, so the script keeps its own copies,
 # made while the program still waits for its first grade.
 start() {
-    coproc hinded { "${prog[@]}" 2>/dev/null; }
+    coproc hinded { "${prog[@]}"; }
     # shellcheck disable=SC2154 # bash sets hinded_PID for the coprocess hinded
     pid=$hinded_PID
     exec {to}>&"${hinded[1]}" {from}<&"${hinded[0]}"
