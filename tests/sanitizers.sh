@@ -28,7 +28,8 @@
 # test preset's environment, in a tree configured as this one is, but for a
 # fault planted in the program that the sanitizers report and its output does
 # not show (a block never freed; a heap read one past a block, its value
-# unused), must fail, and the same tests pass in this tree.
+# unused), must fail, each showing the sanitizer's report of the fault's line
+# in that tree's copy, and the same tests pass in this tree.
 # Arguments: PLANTED-OVERFLOW SOURCE-DIR TREE CTEST CMAKE CMAKE-ARGS...
 set -u
 planted=$1 source=$2 tree=$3 ctest=$4 cmake=$5
@@ -713,7 +714,6 @@ for name in "${whole[@]}"; do
         failed=1
     }
 done
-selection="^($(IFS='|' && echo "${whole[*]}"))\$"
 given=()
 [[ -f $work/preset_environment ]] && mapfile -d '' given <"$work/preset_environment"
 
@@ -752,31 +752,45 @@ plant() {
 }
 
 begun=$EPOCHREALTIME
-for name in "${!plants[@]}"; do
-    (plant "$name" >"$work/$name.plant" 2>&1 &&
-        env "${given[@]}" "$ctest" --test-dir "$work/$name/build" -R "$selection" -j "${#whole[@]}" \
-            --output-on-failure >"$work/$name.log" 2>&1) &
+# run TREE LOG-PREFIX: each whole-program test of TREE, alone, as ctest runs
+# it with the preset's environment, all at once; each one's output in
+# LOG-PREFIX-NAME.
+run() {
+    local name
+    for name in "${whole[@]}"; do
+        env "${given[@]}" "$ctest" --test-dir "$1" -R "^$name\$" --output-on-failure >"$2-$name" 2>&1 &
+    done
+    wait
+}
+for fault in "${!plants[@]}"; do
+    (plant "$fault" >"$work/$fault.plant" 2>&1 && run "$work/$fault/build" "$work/$fault.log") &
 done
-env "${given[@]}" "$ctest" --test-dir "$tree" -R "$selection" -j "${#whole[@]}" >"$work/sound.log" 2>&1
+run "$tree" "$work/sound.log"
 wait
 for name in "${whole[@]}"; do
-    word=$(verdicts "$work/sound.log" | sed -n "s/^$name //p")
+    word=$(verdicts "$work/sound.log-$name" | sed -n "s/^$name //p")
     if [[ $word == Passed ]]; then
         echo "$name: passes in this tree"
     else
-        echo "FAIL: $name: ${word:-not run} in this tree, where it must pass"
+        echo "FAIL: $name: ${word:-not run} in this tree, where it must pass; ctest said:"
+        sed 's/^/    /' "$work/sound.log-$name"
         failed=1
     fi
 done
+# A planted test must fail on the report of its own tree's program: the
+# report that shows the planted fault's line in the copy's main.cpp.
+declare -A reports=([leak]='ERROR: LeakSanitizer: detected memory leaks' [overread]='ERROR: AddressSanitizer: heap-buffer-overflow')
 for fault in "${!plants[@]}"; do
     cat "$work/$fault.plant"
     for name in "${whole[@]}"; do
-        word=$(verdicts "$work/$fault.log" | sed -n "s/^$name //p")
-        if [[ $word == Failed ]]; then
-            echo "$name: fails with the planted $fault"
+        log=$work/$fault.log-$name
+        word=$(verdicts "$log" 2>/dev/null | sed -n "s/^$name //p")
+        if [[ $word == Failed ]] && grep -q -F "${reports[$fault]}" "$log" && grep -q -F "$work/$fault/source/main.cpp:" "$log"; then
+            echo "$name: fails with the planted $fault, on its report"
         else
-            echo "FAIL: $name: ${word:-not run} with the planted $fault, which the sanitizers report; ctest said:"
-            sed 's/^/    /' "$work/$fault.log"
+            echo "FAIL: $name: ${word:-not run} with the planted $fault, where it must fail on the report" \
+                "'${reports[$fault]}' at $work/$fault/source/main.cpp; ctest said:"
+            sed 's/^/    /' "$log" 2>/dev/null
             failed=1
         fi
     done
