@@ -552,9 +552,9 @@ for where, preset in reaching:
 # preset's word holding, for the whole-program tests of the planted programs.
 environment = {}
 for where, preset in reversed(reaching):
-    environment.update(preset.get("environment", {}))
+    environment.update({variable: (where, value) for variable, value in preset.get("environment", {}).items()})
 with open(os.path.join(work, "preset_environment"), "w") as given:
-    for variable, value in sorted(environment.items()):
+    for variable, (where, value) in sorted(environment.items()):
         if value is not None and re.search(r"\$", value):
             fail(f"the {where} in CMakePresets.json sets {variable} to {value}, which this check cannot read")
         elif value is not None:
