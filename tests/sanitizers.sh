@@ -639,13 +639,17 @@ if fuzz:
     # (-exit_on_src_pos=, -runs=, -fork=...) or pass over what it finds.
     checked = {"jobs", "workers", "dict", "max_total_time", "max_len", "timeout", "error_exitcode", "timeout_exitcode",
                "detect_leaks", "rss_limit_mb", "close_fd_mask", "only_ascii"}
-    either = {"use_value_profile": {"0", "1"}, "print_final_stats": {"0", "1"}}
+    # Length control off, so that inputs grow past a few KiB to a whole buffer.
+    either = {"use_value_profile": {"0", "1"}, "print_final_stats": {"0", "1"}, "len_control": {"0"}}
     for name, value in flags.items():
         if name in either and value not in either[name]:
             fail(f"fuzz_dialogue is given -{name}={value}, not one of {', '.join(sorted(either[name]))}")
         elif name not in checked and name not in either:
             fail(f"fuzz_dialogue is given -{name}={value}, a flag that the fuzz test may not have, "
                  f"as it may end the fuzzing early or pass over what it finds")
+
+    if flags.get("len_control") != "0":
+        fail("fuzz_dialogue is not given -len_control=0, and libFuzzer's length control keeps its inputs to a few KiB")
 
     def number(name):
         digits = re.match(r"-?[0-9]*", flags.get(name, "")).group()
