@@ -57,7 +57,7 @@ native=$(dpkg --print-architecture) || skip "dpkg is missing, and it names this 
 shfmt=$(command -v shfmt) || skip "shfmt is missing, and this test reads .ci/run with its shell parser"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/tree" "$work/stubs" "$work/basic" "$work/tools" "$work/no-git" "$work/args" "$work/empty-dpkg"
+mkdir -p "$work/tree" "$work/stubs" "$work/basic" "$work/tools" "$work/no-git" "$work/args" "$work/empty-dpkg" "$work/nowhere"
 root=$(cd "$work/tree" && pwd -P) || exit 1
 "$git" -C "$source" ls-files -z | tar -C "$source" --null -T - -cf - | tar -C "$work/tree" -xf - || exit 1
 # The copy's own index, beside it, so that a user who may not read SOURCE-DIR
@@ -182,7 +182,9 @@ attempt() {
     [[ -n $as ]] && chown "$as" "$work/count" "$work/log" "$work/ci" "$work/cwd" "$work/env" "$work/asked" "$work/foreign"
     local ci_env=(env "${ci[@]}" FAIL_AT="$1" PATH="$work/stubs:$work/basic")
     "${run[@]}" "${ci_env[@]}" bash -c "tool=CI; $record_env" >"$work/given"
-    "${run[@]}" "${ci_env[@]}" bash "$work/tree/.ci/run" </dev/null >"$work/out" 2>&1
+    # From an empty folder: a .ci/run whose cd went astray would find no
+    # bench/run there, rather than run the real one of the test's own folder.
+    (cd "$work/nowhere" && "${run[@]}" "${ci_env[@]}" bash "$work/tree/.ci/run") </dev/null >"$work/out" 2>&1
     status=$?
     began=$(cat "$work/count")
     # Every stage at the checkout's root, where its paths lead: a cd that
