@@ -555,7 +555,9 @@ def stage(call):
     if args[0] == "bench/run" or args[0].endswith("/run") or args[0] == "run":
         return ["benchmark"]
     if args[0] == "cmake" and "--workflow" in args:
-        preset = args[-1] if len(args) == 4 and args[1:3] == ["--workflow", "--preset"] else " ".join(map(str, args))
+        if None in args:
+            return ["cmake " + " ".join("(a word not literal)" if arg is None else arg for arg in args[1:])]
+        preset = args[-1] if len(args) == 4 and args[1:3] == ["--workflow", "--preset"] else " ".join(args)
         return [preset]
     return None
 
