@@ -575,7 +575,27 @@ def calls(node, found):
     return found
 
 
+def statements(node, found):
+    """Every statement anywhere below NODE."""
+    if isinstance(node, dict):
+        if "Cmd" in node and "Pos" in node:
+            found.append(node)
+        for value in node.values():
+            statements(value, found)
+    elif isinstance(node, list):
+        for value in node:
+            statements(value, found)
+    return found
+
+
 failed = False
+# An exec with a redirection sends the script's own output, and with it every
+# finding's file and line, elsewhere: CI would fail and say nothing of why.
+for statement in statements(tree, []):
+    command = statement.get("Cmd") or {}
+    if command.get("Type") == "CallExpr" and words(command)[:1] == ["exec"] and statement.get("Redirs"):
+        print(f"FAIL: .ci/run line {statement['Pos']['Line']}: an exec redirects the script's own output")
+        failed = True
 top, plain = [], set()
 for statement in tree.get("Stmts", []):
     command = statement.get("Cmd") or {}
