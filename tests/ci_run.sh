@@ -607,6 +607,8 @@ for statement in tree.get("Stmts", []):
             why.append("a variable set for it alone")
         if None in words(command):
             why.append("a word that is not literal")
+        if stage(command) == ["benchmark"] and words(command) != ["bench/run"]:
+            why.append("another command or arguments than bench/run alone")
         if why:
             print(f"FAIL: .ci/run line {line}: the stage {' '.join(stage(command))} is run with {', '.join(why)}")
             failed = True
