@@ -654,6 +654,37 @@ for name in sys.argv[2:]:
     else:
         print(f"FAIL: workflow {name} does not end in the tests of a test preset {name}: {steps.get(name)}")
         failed = True
+
+# And none of those test presets passes a test that failed, by running it
+# again until it passes or after it timed out, nor passes with no test at
+# all. An execution setting comes from the preset itself, or else from the
+# first of the presets it inherits that gives it, as cmake reads it.
+test_presets = {preset["name"]: preset for preset in presets.get("testPresets", [])}
+
+
+def execution(name, key, seen=()):
+    preset = test_presets.get(name, {})
+    if key in preset.get("execution", {}):
+        return preset["execution"][key]
+    inherits = preset.get("inherits", [])
+    for parent in [inherits] if isinstance(inherits, str) else inherits:
+        if parent not in seen:
+            value = execution(parent, key, seen + (name,))
+            if value is not None:
+                return value
+    return None
+
+
+for name in sys.argv[2:]:
+    if name not in test_presets:
+        continue
+    repeat = execution(name, "repeat")
+    if isinstance(repeat, dict) and repeat.get("mode") in ("until-pass", "after-timeout"):
+        print(f"FAIL: test preset {name} runs a failed test again, {repeat}, and passes it once it passes")
+        failed = True
+    if execution(name, "noTestsAction") == "ignore":
+        print(f"FAIL: test preset {name} passes with no test, noTestsAction ignore")
+        failed = True
 sys.exit(failed)
 PYTHON
 
