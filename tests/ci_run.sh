@@ -814,6 +814,22 @@ lint "in a checkout that tracks no file" "$work/checkout" "$work/tools:$PATH"
 "$git" -C "$work/checkout" add .ci/lint
 lint "in a checkout that tracks no C or C++ source" "$work/checkout" "$work/tools:$PATH"
 
+# The layout that clang-format checks is the root's .clang-format: for each
+# source it reads the first .clang-format or _clang-format from the source's
+# folder up, so one in a subfolder, a DisableFormat: true say, would set
+# another layout, or none, for every source beneath it.
+formats=$(tracked | grep -E '(^|/)[._]clang-format$')
+if grep -v -x -e .clang-format -e _clang-format <<<"$formats" >"$work/formats"; then
+    echo "FAIL: clang-format would read other settings than the root's for the sources beneath these:"
+    cat "$work/formats"
+    failed=1
+elif [[ -z $formats ]]; then
+    echo "FAIL: the checkout's root has no .clang-format, and clang-format would read its user's own"
+    failed=1
+else
+    echo "the only clang-format settings of the tree: the root's ${formats//$'\n'/ }"
+fi
+
 # The real checks, in a checkout of the tracked files, each given one fault:
 # a space before the semicolon that ends a line of a C++ source, and a shell
 # script given a variable that nothing uses (SC2034, a warning). .ci/lint must
