@@ -876,6 +876,27 @@ else
     failed=1
 fi
 
+# And without either tool on PATH, the real checks fail: a lint that passes
+# over a missing tool would pass with nothing checked on a machine that
+# lacks it. PATH is the test's own, each command in its folders but that one.
+for name in clang-format shellcheck; do
+    mkdir "$work/without-$name"
+    IFS=: read -ra folders <<<"$PATH"
+    for folder in "${folders[@]}"; do
+        [[ -d $folder ]] && ln -s -t "$work/without-$name" "$folder"/* 2>/dev/null
+    done
+    rm -f "$work/without-$name/$name"
+    (cd "$work/real" && env PATH="$work/without-$name" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" bash .ci/lint) >"$work/out" 2>&1
+    status=$?
+    if ((status != 0)); then
+        echo ".ci/lint without $name on PATH: exit status $status"
+    else
+        echo "FAIL: .ci/lint without $name on PATH: exit status 0:"
+        cat "$work/out"
+        failed=1
+    fi
+done
+
 # The shellcheckrc that shellcheck reads for each tracked script, the first
 # .shellcheckrc or shellcheckrc from the script's folder up: the tree's own,
 # which only tells it where sourced files are. One that turns a check off,
