@@ -750,6 +750,13 @@ while read -r name configure; do
         continue
     fi
     all=$(listed "$tree_of" --test-dir "$tree_of")
+    # A disabled test is listed, and never run: ctest counts it as not run
+    # and passes.
+    if grep ' (Disabled)$' <<<"$all" >"$work/disabled"; then
+        echo "FAIL: the tree of the configure preset $configure has disabled tests, which ctest lists and never runs:"
+        cat "$work/disabled"
+        failed=1
+    fi
     case $name in
     sanitize) want=$(comm -23 <(echo "$all") <(listed "$tree_of" --preset every-float)) ;;
     *) want=$all ;;
