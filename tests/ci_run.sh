@@ -727,12 +727,6 @@ listed() {
 mkdir "$work/trees"
 # shellcheck disable=SC2046 # a workflow's name is one word
 while read -r name configure; do
-    case $name in
-    every-float | newcomer | reproducible)
-        echo "test preset $name: its own stage's tests only, which no other stage runs"
-        continue
-        ;;
-    esac
     [[ -n $configure ]] || continue
     tree_of=$work/trees/$configure
     if [[ ! -d $tree_of ]] && ! (cd "$source" && "$cmake" --preset "$configure" -B "$tree_of") >"$work/configure" 2>&1; then
@@ -757,15 +751,28 @@ while read -r name configure; do
         cat "$work/disabled"
         failed=1
     fi
+    got=$(listed "$tree_of" --preset "$name")
     case $name in
     sanitize) want=$(comm -23 <(echo "$all") <(listed "$tree_of" --preset every-float)) ;;
+    # Each of these runs only its own stage's tests, which no other stage
+    # runs; a filter or a tree that leaves it none would pass, testing
+    # nothing.
+    every-float | newcomer | reproducible)
+        if [[ -z $got ]]; then
+            echo "FAIL: the test preset $name lists no test in the tree of the configure preset $configure"
+            failed=1
+        else
+            echo "the test preset $name, in the tree of $configure, lists its own stage's tests: ${got//$'\n'/ }"
+        fi
+        continue
+        ;;
     *) want=$all ;;
     esac
     if [[ -z $all ]]; then
         echo "FAIL: ctest lists no test in the tree of the configure preset $configure"
         failed=1
     else
-        same "the tests of the test preset $name, in the tree of $configure," "$want" "$(listed "$tree_of" --preset "$name")"
+        same "the tests of the test preset $name, in the tree of $configure," "$want" "$got"
     fi
 done < <("$python3" -c "$configure_of" "$source/CMakePresets.json" testPresets $(grep -v -x -e layout -e shellcheck -e benchmark <<<"$named_stages"))
 
