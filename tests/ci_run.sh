@@ -18,7 +18,12 @@
 # shfmt's parser reads .ci/run, a plain statement at its top level. Each
 # workflow but default and tidy must end in the tests of its test preset, and
 # each such preset, as ctest reads it in a tree of its configure preset, run
-# every test there but those that DEVELOPING.md leaves to another stage.
+# every test there but those that DEVELOPING.md leaves to another stage,
+# or, for every-float, newcomer and reproducible, at least one; with no
+# disabled test in those trees, and none of those presets running a failed
+# test again until it passes or passing with no test. No exec in .ci/run
+# redirects its own output, the benchmark is bench/run alone, and CI is
+# started from an empty folder.
 # On the machine that has nothing, where dpkg knows no other machine and
 # dpkg-checkbuilddeps, the real one on an empty package database, finds every
 # build dependency missing, CI must install dpkg-dev before it uses it, tell
@@ -32,8 +37,10 @@
 # every tracked file that TREE's compile_commands.json compiles; and the script
 # check every tracked shell script, by its name, by the shell that its #! line
 # runs or by the one that its shell= directive names; and nothing else. The
-# real .ci/lint must pass the tree as it is, and each shellcheckrc that
-# is read for the tree's scripts say only where sourced files are. Then
+# real .ci/lint must pass the tree as it is, and fail without clang-format
+# and without shellcheck on PATH; each shellcheckrc that is read for the
+# tree's scripts say only where sourced files are; and the root's
+# .clang-format be the only one that clang-format reads. Then
 # CI runs once for each stage with that stage failing, which must fail with no
 # later stage begun. The checks' own script, .ci/lint, must fail, and check
 # nothing, without git, outside a git checkout, and in one with nothing to
