@@ -30,8 +30,11 @@ with the very command's arguments, its outputs left out:
   no_stack_protector or nocf_check. The preprocessed output is the truth
   here rather than the files: it holds what this compile reads for this
   machine, with macros and _Pragma expanded, comments and skipped #if
-  branches gone, and its line markers tell the project's files from the
-  system's headers, whose own pragmas are not the project's doing.
+  branches gone, and its line markers tell which file each line is read
+  from: a file inside the sources is the project's, whatever the compiler
+  was told of it, and one outside them a system header, whose own pragmas
+  are not the project's doing. A project's file that hides its lines as the
+  system's (#pragma GCC system_header) or as another file's (#line) fails.
 
 Flags with no effect to ask about (-g, -ffile-prefix-map), and a warning
 with no source here that makes it, must be in the command. The link command
@@ -206,24 +209,66 @@ def stronger(name, value, macros):
 
 def project_lines(arguments):
     """The lines of the project's own files in the command's preprocessed source, as
-    (file, line, text), or the compiler's complaint."""
+    (file, line, text); what hides those lines as the system's or another file's;
+    or the compiler's complaint. A file is the project's by its real path alone,
+    inside the sources, whatever its markers' flags say: the compiler marks as a
+    system header a folder given with -isystem and a file that says #pragma GCC
+    system_header, and a #line directive gives the lines after it another file's
+    name. The markers' flags 1 and 2, entering and leaving an #include, tell which
+    file is being read, and flag 3 whether as a system header. Once the main file
+    is read again after the compiler's own markers (its working directory,
+    <built-in>, <command-line>), a marker without 1 and 2 that names another file
+    is a #line directive. A system header's macro marks its expansion alone with 3
+    in the project's line, and the line goes on unmarked; the pragma marks the rest
+    of its file: a project's file not entered as a system header is one after the
+    pragma where its lines are marked 3 on the return from an #include, or at its
+    end."""
     answer = compiler(arguments + ["-E"])
     if answer.returncode:
-        return None, answer.stderr
+        return None, [], answer.stderr
     root = os.path.realpath(source) + os.sep
-    lines, own, name, number = [], False, "", 0
+
+    def own(path):
+        return not path.startswith("<") and path.startswith(root)
+
+    lines, hiding, reading, marked, started, number = [], [], [], "", False, 0
+
+    def raised(file):
+        """Whether FILE, read as the project's, was left as a system header."""
+        return own(file["path"]) and not file["entered"] and file["system"] and file["text"]
+
     for text in answer.stdout.splitlines():
         marker = LINE_MARKER.match(text)
         if marker:
-            number, name = int(marker[1]), re.sub(r"\\(.)", r"\1", marker[2])
-            path = os.path.realpath(os.path.join(tree, name))
-            own = path.startswith(root) and " 3" not in marker[3] and not name.startswith("<")
-            name = os.path.relpath(path, source)
+            name = re.sub(r"\\(.)", r"\1", marker[2])
+            path = name if name.startswith("<") else os.path.realpath(os.path.join(tree, name))
+            flags = marker[3].split()
+            where = f"{os.path.relpath(reading[-1]['path'], source)}:{number}" if reading else ""
+            if "1" in flags or not reading:
+                reading.append(dict(path=path, entered="3" in flags))
+            elif "2" in flags:
+                left = reading.pop()
+                if raised(left):
+                    hiding.append(f"{os.path.relpath(left['path'], source)} has its lines read as a system "
+                                  "header's (#pragma GCC system_header)")
+                if "3" in flags and not reading[-1]["entered"] and own(reading[-1]["path"]):
+                    hiding.append(f"{where} has its lines read as a system header's (#pragma GCC system_header)")
+            elif name != marked and not started and len(reading) == 1:
+                reading[-1] = dict(path=path, entered="3" in flags)
+                started = marked.startswith("<") and not name.startswith("<")
+            elif name != marked and own(reading[-1]["path"]):
+                hiding.append(f"{where} names its lines after another file with #line: {name}")
+            reading[-1].update(system="3" in flags, text=False)
+            number, marked = int(marker[1]), name
             continue
-        if own and text.strip():
-            lines.append((name, number, text))
+        if own(reading[-1]["path"]) and text.strip():
+            lines.append((os.path.relpath(reading[-1]["path"], source), number, text))
+            reading[-1]["text"] = True
         number += 1
-    return lines, ""
+    if raised(reading[-1]):
+        hiding.append(f"{os.path.relpath(reading[-1]['path'], source)} has its lines read as a system "
+                      "header's (#pragma GCC system_header)")
+    return lines, hiding, ""
 
 
 def attributes(text):
@@ -292,9 +337,10 @@ def check_compile(command, wanted, pie):
                           f" (as with {levels[-1]} last)")
         else:
             asked.append(f"{levels[-1]} optimizers")
-    lines, error = project_lines(arguments)
+    lines, hiding, error = project_lines(arguments)
     if lines is None:
         return [], [f"the compiler refused it with -E: {error.strip()}"]
+    undone += hiding
     undone += undone_by_source(lines, {warning_of(flag)[0] for flag in wanted if warning_of(flag)})
     for flag in wanted:
         if macros_of(flag) is not None:

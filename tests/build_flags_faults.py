@@ -61,19 +61,29 @@ def differs(flag):
     return rf"compiling \S*probe\.cpp: {re.escape(flag)}[^:]* differs: .*not dpkg's"
 
 
-def by_source(what):
-    return rf"compiling \S*probe\.cpp: probe\.cpp:\d+ undoes dpkg's flags.*{what}"
+def by_source(what, file="probe.cpp"):
+    return rf"compiling \S*probe\.cpp: {re.escape(file)}:\d+ undoes dpkg's flags.*{what}"
+
+
+def hidden_file(how, file):
+    return rf"compiling \S*probe\.cpp: {re.escape(file)} {how}"
+
+
+def hidden(how, file="probe.cpp"):
+    return rf"compiling \S*probe\.cpp: {re.escape(file)}:\d+ {how}"
 
 
 BY_RULES = r".* \(debian/rules' DEB_BUILD_MAINT_OPTIONS=.* gives no "
 
 
-def case(expected="", fault="", machines=None, probe=PROBE, rules=RULES_OPTIONS, first=False):
+def case(expected="", fault="", machines=None, probe=PROBE, rules=RULES_OPTIONS, first=False, headers=None):
     """A fault: the arguments after Debian's in the probe's compile, the machines it
     applies to (None: all), what build_flags.py must say in a FAIL line ("" for
-    none: it must pass), the probe's source, debian/rules' line of options, and
-    whether a faultless compile comes before the probe's."""
-    return dict(expected=expected, fault=fault, machines=machines, probe=probe, rules=rules, first=first)
+    none: it must pass), the probe's source, debian/rules' line of options,
+    whether a faultless compile comes before the probe's, and the project's
+    headers beside the probe, by name (the compile runs in obj/, beside them)."""
+    return dict(expected=expected, fault=fault, machines=machines, probe=probe, rules=rules, first=first,
+                headers=headers or {})
 
 
 # -Wno-format is none of them: the compiler refuses -Werror=format-security
@@ -118,6 +128,24 @@ FAULTS = [
     case(by_source("optimize"), probe=PROBE.replace("int main", '__attribute__((optimize("O1"))) int main')),
     case(by_source("target"), probe=PROBE.replace("int main", '[[gnu::target("arch=x86-64")]] int main'),
          machines=("amd64",)),
+    # A project's file is the project's wherever the compiler looks for it and
+    # whatever it is told of it.
+    case(by_source("no_stack_protector", "guard.h"), "-isystem ..",
+         probe="#include <guard.h>\n" + PROBE, headers={"guard.h": "[[gnu::no_stack_protector]] int guarded();\n"}),
+    case(fault="-isystem ..", probe="#include <guard.h>\n" + PROBE,
+         headers={"guard.h": "int guarded();\n" + "\n" * 10 + "int unguarded();\n"}),
+    # A system header's macro in a project's line is no system header's line.
+    case(probe='#include "guard.h"\n' + PROBE,
+         headers={"guard.h": "#include <unistd.h>\nint descriptor = STDIN_FILENO;\nint guarded();\n"}),
+    case(hidden_file("has its lines read as a system header's", "guard.h"),
+         probe='#include "guard.h"\n' + PROBE,
+         headers={"guard.h": "#pragma GCC system_header\n[[gnu::no_stack_protector]] int guarded();\n"}),
+    case(by_source("no_stack_protector", "guard.h"), probe='#include "guard.h"\n' + PROBE,
+         headers={"guard.h": "#pragma GCC system_header\n[[gnu::no_stack_protector]] int guarded();\n"}),
+    case(hidden("names its lines after another file with #line: /usr/include/x.h"),
+         probe='#line 1 "/usr/include/x.h"\n' + PROBE),
+    case(by_source("no_stack_protector"),
+         probe='#line 1 "/usr/include/x.h"\n' + PROBE.replace("int main", "[[gnu::no_stack_protector]] int main")),
     # The system's headers are not the project's: x86's intrinsics set their own targets.
     case(probe="#include <immintrin.h>\n" + PROBE, machines=("amd64", "i386")),
     # Words in a string are no pragma or attribute.
@@ -154,6 +182,9 @@ def check(work, name, fault, link=True):
     flags = dpkg_flags(package)
     compile_flags = flags["CPPFLAGS"] + flags["CXXFLAGS"]
     link_flags = flags["LDFLAGS"] if link else []
+    for header, text in fault["headers"].items():
+        with open(os.path.join(package, header), "w") as file:
+            file.write(text)
     sources = (["first.cpp"] if fault["first"] else []) + ["probe.cpp"]
     ninja = ""
     for file_name in sources:
@@ -182,6 +213,7 @@ def described(fault):
     """The fault in a few words: its arguments, the probe's line or debian/rules' that holds it."""
     words = [fault["fault"]] if fault["fault"] else []
     words += [f"probe.cpp: {line}" for line in fault["probe"].splitlines() if line not in PROBE.splitlines()]
+    words += [f"{header}: {line}" for header, text in fault["headers"].items() for line in text.splitlines()]
     words += ["a faultless compile before it" if fault["first"] else ""]
     words += [f"debian/rules: {line}" for line in fault["rules"].splitlines() if line != RULES_OPTIONS.strip()]
     return "; ".join(word for word in words if word) or "no fault"
