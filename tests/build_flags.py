@@ -43,6 +43,7 @@ immediate binding, PIE) hardening-check reads in the package's program
 (deb_package.sh). dpkg-buildflags runs in the sources, as in a package's
 build. Usage: build_flags.py BUILD-TREE MACHINE SOURCE-DIR"""
 
+import bisect
 import os
 import re
 import shlex
@@ -272,28 +273,39 @@ def project_lines(arguments):
 
 
 def attributes(text):
-    """The attribute names in TEXT's __attribute__((...)) and [[...]], without __ and gnu::."""
-    text = re.sub(r'"(?:\\.|[^"\\])*"', '""', text)
+    """The attribute names in TEXT's __attribute__((...)) and [[...]], without __ and
+    gnu::, each with where it begins, as white space anywhere between the tokens
+    leaves them."""
+    text = re.sub(r'"(?:\\.|[^"\\])*"', lambda string: '"' + " " * (len(string[0]) - 2) + '"', text)
     found = []
-    for opening in re.finditer(r"__attribute(?:__)?\s*\(\(|\[\[", text):
+    for opening in re.finditer(r"\b__attribute(?:__)?\s*\(\s*\(|\[\s*\[", text):
         depth, end = 2, opening.end()
         while end < len(text) and depth:
             depth += (text[end] in "([") - (text[end] in ")]")
             end += 1
-        found += [name.strip("_") for name in re.findall(r"\b\w+\b(?!\s*::)", text[opening.end():end])]
+        found += [(name.strip("_"), opening.start())
+                  for name in re.findall(r"\b\w+\b(?!\s*::)", text[opening.end():end])]
     return found
 
 
 def undone_by_source(lines, warnings):
-    """What the project's own lines say that undoes one of dpkg's flags."""
+    """What the project's own lines say that undoes one of dpkg's flags. Pragmas
+    are lines of their own; an attribute is read in the lines joined as one
+    stream, as the compiler reads its tokens across them."""
     said = []
     for name, number, text in lines:
         pragma = PRAGMA.match(text)
         if pragma and (not pragma[2] or pragma[2] in warnings or pragma[2].startswith("format")):
             said.append(f"{name}:{number} undoes dpkg's flags: {text.strip()}")
-        for attribute in ATTRIBUTES.intersection(attributes(text)):
+    starts, stream = [], ""
+    for name, number, text in lines:
+        starts.append(len(stream))
+        stream += text + "\n"
+    for attribute, at in attributes(stream):
+        if attribute in ATTRIBUTES:
+            name, number, text = lines[bisect.bisect_right(starts, at) - 1]
             said.append(f"{name}:{number} undoes dpkg's flags with the attribute {attribute}: {text.strip()}")
-    return said
+    return list(dict.fromkeys(said))
 
 
 def check_compile(command, wanted, pie):

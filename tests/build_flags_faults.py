@@ -126,6 +126,13 @@ FAULTS = [
          probe="#define UNGUARDED __attribute__((__no_stack_protector__))\n"
                + PROBE.replace("int main", "UNGUARDED int main")),
     case(by_source("optimize"), probe=PROBE.replace("int main", '__attribute__((optimize("O1"))) int main')),
+    # An attribute's tokens may stand apart, on lines of their own.
+    case(by_source("no_stack_protector"),
+         probe=PROBE.replace("int main", "__attribute__((\nno_stack_protector)) int main")),
+    case(by_source("no_stack_protector"),
+         probe=PROBE.replace("int main", "__attribute__( (no_stack_protector) ) int main")),
+    case(by_source("no_stack_protector"), probe=PROBE.replace("int main", "[ [gnu::no_stack_protector] ] int main")),
+    case(by_source("optimize"), probe=PROBE.replace("int main", '__attribute__\n((optimize\n("O1"))) int main')),
     case(by_source("target"), probe=PROBE.replace("int main", '[[gnu::target("arch=x86-64")]] int main'),
          machines=("amd64",)),
     # A project's file is the project's wherever the compiler looks for it and
