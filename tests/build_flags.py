@@ -27,14 +27,16 @@ with the very command's arguments, its outputs left out:
 - the command's source, preprocessed with -E, has in the lines of the
   project's own files no #pragma GCC optimize, target or diagnostic that
   lowers one of dpkg's warnings, and no attribute optimize, target,
-  no_stack_protector or nocf_check. The preprocessed output is the truth
-  here rather than the files: it holds what this compile reads for this
-  machine, with macros and _Pragma expanded, comments and skipped #if
-  branches gone, and its line markers tell which file each line is read
-  from: a file inside the sources is the project's, whatever the compiler
-  was told of it, and one outside them a system header, whose own pragmas
-  are not the project's doing. A project's file that hides its lines as the
-  system's (#pragma GCC system_header) or as another file's (#line) fails.
+  no_stack_protector or nocf_check, and (with -dD) no #define or #undef of
+  a macro of the flags', which may undo it for the system's headers alone.
+  The preprocessed output is the truth here rather than the files: it holds
+  what this compile reads for this machine, with macros and _Pragma
+  expanded, comments and skipped #if branches gone, and its line markers
+  tell which file each line is read from: a file inside the sources is the
+  project's, whatever the compiler was told of it, and one outside them a
+  system header, whose own pragmas are not the project's doing. A project's
+  file that hides its lines as the system's (#pragma GCC system_header) or
+  as another file's (#line) fails.
 
 Flags with no effect to ask about (-g, -ffile-prefix-map), and a warning
 with no source here that makes it, must be in the command. The link command
@@ -115,6 +117,12 @@ STRENGTHS = [["__SSP_EXPLICIT__", "__SSP__", "__SSP_STRONG__", "__SSP_ALL__"]]
 ATTRIBUTES = {"optimize", "target", "target_clones", "no_stack_protector", "nocf_check"}
 PRAGMA = re.compile(r"\s*#\s*pragma\s+GCC\s+"
                     r"(optimize|target|diagnostic\s+(?:ignored|warning)\s+\"-W(?:no-)?([a-z0-9-]+))")
+# What sets a macro of the flags' over a stretch of the source, where the
+# macros as the source ends say nothing of it: around the system's headers,
+# whose inline functions fortification builds on. The compiler keeps no
+# push_macro or pop_macro in its output, but whatever they restore, the
+# #undef or #define between them is there.
+MACRO_CHANGE = re.compile(r"\s*#\s*(?:define|undef)\s+(\w+)")
 LINE_MARKER = re.compile(r'# (\d+) "((?:\\.|[^"\\])*)"((?: \d)*)$')
 
 
@@ -209,9 +217,10 @@ def stronger(name, value, macros):
 
 
 def project_lines(arguments):
-    """The lines of the project's own files in the command's preprocessed source, as
-    (file, line, text); what hides those lines as the system's or another file's;
-    or the compiler's complaint. A file is the project's by its real path alone,
+    """The lines of the project's own files in the command's preprocessed source,
+    with its #define and #undef in their places (-dD), as (file, line, text); what
+    hides those lines as the system's or another file's; or the compiler's
+    complaint. A file is the project's by its real path alone,
     inside the sources, whatever its markers' flags say: the compiler marks as a
     system header a folder given with -isystem and a file that says #pragma GCC
     system_header, and a #line directive gives the lines after it another file's
@@ -224,7 +233,7 @@ def project_lines(arguments):
     of its file: a project's file not entered as a system header is one after the
     pragma where its lines are marked 3 on the return from an #include, or at its
     end."""
-    answer = compiler(arguments + ["-E"])
+    answer = compiler(arguments + ["-E", "-dD"])
     if answer.returncode:
         return None, [], answer.stderr
     root = os.path.realpath(source) + os.sep
@@ -288,15 +297,20 @@ def attributes(text):
     return found
 
 
-def undone_by_source(lines, warnings):
+def undone_by_source(lines, warnings, macros):
     """What the project's own lines say that undoes one of dpkg's flags. Pragmas
-    are lines of their own; an attribute is read in the lines joined as one
-    stream, as the compiler reads its tokens across them."""
+    and the #define and #undef of the flags' MACROS are lines of their own; an
+    attribute is read in the other lines joined as one stream, as the compiler
+    reads its tokens across them, where macros are expanded."""
     said = []
     for name, number, text in lines:
         pragma = PRAGMA.match(text)
         if pragma and (not pragma[2] or pragma[2] in warnings or pragma[2].startswith("format")):
             said.append(f"{name}:{number} undoes dpkg's flags: {text.strip()}")
+        change = MACRO_CHANGE.match(text)
+        if change and change[1] in macros:
+            said.append(f"{name}:{number} undoes dpkg's flags: {text.strip()}")
+    lines = [line for line in lines if not re.match(r"\s*#", line[2])]
     starts, stream = [], ""
     for name, number, text in lines:
         starts.append(len(stream))
@@ -351,9 +365,10 @@ def check_compile(command, wanted, pie):
             asked.append(f"{levels[-1]} optimizers")
     lines, hiding, error = project_lines(arguments)
     if lines is None:
-        return [], [f"the compiler refused it with -E: {error.strip()}"]
+        return [], [f"the compiler refused it with -E -dD: {error.strip()}"]
     undone += hiding
-    undone += undone_by_source(lines, {warning_of(flag)[0] for flag in wanted if warning_of(flag)})
+    guarded = {name for _, names in expected if names for name in names} | {"__OPTIMIZE__"}
+    undone += undone_by_source(lines, {warning_of(flag)[0] for flag in wanted if warning_of(flag)}, guarded)
     for flag in wanted:
         if macros_of(flag) is not None:
             continue

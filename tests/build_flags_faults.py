@@ -117,6 +117,16 @@ FAULTS = [
     case(undone("-fstack-protector-strong"), "-fno-stack-protector", first=True),
     # The project's own source undoes a flag.
     case(undone("-D_FORTIFY_SOURCE="), probe="#undef _FORTIFY_SOURCE\n" + PROBE),
+    # Fortification undone around the system's headers alone, restored before
+    # the source ends.
+    case(by_source("#undef _FORTIFY_SOURCE"),
+         probe='#pragma push_macro("_FORTIFY_SOURCE")\n#undef _FORTIFY_SOURCE\n#include <cstdio>\n'
+               '#pragma pop_macro("_FORTIFY_SOURCE")\nint main() { std::puts("probe"); }\n'),
+    case(by_source("#define _FORTIFY_SOURCE 1"),
+         probe="#undef _FORTIFY_SOURCE\n#define _FORTIFY_SOURCE 1\n#include <cstdio>\n#undef _FORTIFY_SOURCE\n"
+               "#define _FORTIFY_SOURCE 2\nint main() { std::puts(\"probe\"); }\n"),
+    case(by_source("#undef __SSP_STRONG__"),
+         probe="#undef __SSP_STRONG__\n#include <cstdio>\n#define __SSP_STRONG__ 3\n" + PROBE.split("\n", 1)[1]),
     case(by_source("#pragma GCC optimize"), probe='#pragma GCC optimize("O0")\n' + PROBE),
     case(by_source("-Wformat-security"), probe='#pragma GCC diagnostic ignored "-Wformat-security"\n' + PROBE),
     case(by_source("-Wformat-security"),
