@@ -77,6 +77,15 @@ hardened() {
     [[ $report == *"Fortify Source functions: yes"* ]] ||
         [[ $(grep -E $'^\tunprotected: ' <<<"$report") == $'\tunprotected: read' ]]
 }
+# hardening-check does not look at the stack: its GNU_STACK segment must be
+# RW, as the linker makes it unless told -z execstack or given an object that
+# asks for it.
+stack_not_executable() {
+    local segment
+    segment=$(readelf -l -W "$work/root/usr/bin/hinded" | grep -w GNU_STACK) || { echo "no GNU_STACK segment"; return 1; }
+    echo "$segment"
+    [[ $(awk '{ print $(NF - 1) }' <<<"$segment") == RW ]] || { echo "the stack is executable, not RW"; return 1; }
+}
 
 step 'unpacked with dpkg-deb -x' dpkg-deb -x "$deb" "$work/root"
 step 'the files in their places' has_files
@@ -90,6 +99,7 @@ fi
 step 'hinded is dynamic and stripped' stripped
 step 'hinded is stripped of .comment' no_comment
 step 'hardening-check: PIE, stack protector, RELRO, immediate binding, fortified but read' hardened
+step 'the stack is not executable (GNU_STACK RW)' stack_not_executable
 step 'transcripts' bash "$here/transcripts.sh" "${program[@]}"
 step 'streams' bash "$here/streams.sh" "${program[@]}"
 step 'man page' bash "$here/man_page.sh" "$work/root/usr/share/man/man1/hinded.1.gz" "$version" "${program[@]}"
