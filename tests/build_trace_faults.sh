@@ -20,6 +20,14 @@ shift 3
 source "$here/common.sh"
 build=$work/build
 mkdir -p "$build/source/debian"
+# The compilers that the cases name, as this release has them: GCC 12 and its
+# packages on Debian 12, GCC 14 and others on Debian 13.
+native_compiler=$(readlink -f /usr/bin/x86_64-linux-gnu-g++)
+native_package=$(dpkg-query -S "$native_compiler" | sed 's/: .*//')
+native_sums=$(dpkg-query --control-path "$native_package" md5sums)
+cross_compiler=$(readlink -f /usr/bin/aarch64-linux-gnu-g++)
+cross_package=$(dpkg-query -S "$cross_compiler" | sed 's/: .*//')
+gcc=${cross_compiler##*-}
 
 # The database that dpkg's tools read: this machine's, copied where a case
 # changes it; the packages' file lists are read where dpkg keeps them.
@@ -31,15 +39,15 @@ database() {
 database db
 database local_diversion
 dpkg-divert --admindir "$work/local_diversion" --local --no-rename \
-    --divert /usr/bin/x86_64-linux-gnu-g++-12.distrib --add /usr/bin/x86_64-linux-gnu-g++-12 >/dev/null
+    --divert "$native_compiler.distrib" --add "$native_compiler" >/dev/null
 database package_diversion
 dpkg-divert --admindir "$work/package_diversion" --package dash --no-rename \
-    --divert /usr/bin/x86_64-linux-gnu-g++-12.distrib --add /usr/bin/x86_64-linux-gnu-g++-12 >/dev/null
+    --divert "$native_compiler.distrib" --add "$native_compiler" >/dev/null
 database other_installed
-awk '/^Package: / { this = $2 } this == "g++-12-aarch64-linux-gnu" && /^Version: / { $0 = $0 "+other" } { print }' \
+awk -v cross="$cross_package" '/^Package: / { this = $2 } this == cross && /^Version: / { $0 = $0 "+other" } { print }' \
     /var/lib/dpkg/status >"$work/other_installed/status"
 database unpacked
-awk '/^Package: / { this = $2 } this == "g++-12-aarch64-linux-gnu" && /^Status: / { $0 = "Status: install ok unpacked" } { print }' \
+awk -v cross="$cross_package" '/^Package: / { this = $2 } this == cross && /^Status: / { $0 = "Status: install ok unpacked" } { print }' \
     /var/lib/dpkg/status >"$work/unpacked/status"
 # The C library diverted by the name that dpkg knows it by, /lib's.
 database lib_diversion
@@ -52,14 +60,14 @@ database changed_compiler
 rm "$work/changed_compiler/info"
 mkdir "$work/changed_compiler/info"
 cp -s /var/lib/dpkg/info/* "$work/changed_compiler/info/"
-rm "$work/changed_compiler/info/g++-12.md5sums"
-sed 's|^[0-9a-f]*  usr/bin/x86_64-linux-gnu-g++-12$|00000000000000000000000000000000  usr/bin/x86_64-linux-gnu-g++-12|' \
-    /var/lib/dpkg/info/g++-12.md5sums >"$work/changed_compiler/info/g++-12.md5sums"
+rm "$work/changed_compiler/info/${native_sums##*/}"
+sed "s|^[0-9a-f]*  ${native_compiler#/}\$|00000000000000000000000000000000  ${native_compiler#/}|" \
+    "$native_sums" >"$work/changed_compiler/info/${native_sums##*/}"
 
 # The records: the release's, and copies that differ in one entry.
 cp "$amd64" "$work/amd64"
 cp "$arm64" "$work/arm64"
-sed 's/^ \(g++-12-aarch64-linux-gnu (= [^)]*\))/ \1+other)/' "$arm64" >"$work/other_recorded"
+sed "s/^ \\($cross_package (= [^)]*\\))/ \\1+other)/" "$arm64" >"$work/other_recorded"
 sed '/^ mingw-w64-i686-dev (/d' "$amd64" >"$work/no_mingw_runtime"
 sed '/^ libc6:arm64 (/d' "$arm64" >"$work/no_arm64_libc"
 sed '/^ tzdata (/d' "$amd64" >"$work/no_tzdata"
@@ -116,7 +124,7 @@ trace() {
 group() {
     case $1 in
     cross) echo ran:/usr/bin/aarch64-linux-gnu-g++ cross_files ;;
-    cross_files) echo read:/usr/lib/gcc-cross/aarch64-linux-gnu/12/include/stddef.h read:/usr/lib/aarch64-linux-gnu/libc.so.6 ;;
+    cross_files) echo read:/usr/lib/gcc-cross/aarch64-linux-gnu/$gcc/include/stddef.h read:/usr/lib/aarch64-linux-gnu/libc.so.6 ;;
     mingw) echo ran:/usr/bin/i686-w64-mingw32-g++-posix read:/usr/i686-w64-mingw32/lib/libmsvcrt.a ;;
     native) echo ran:/usr/bin/g++ relative:debian/rules "in:$build/source" ;;
     *) echo "$1" ;;
@@ -165,9 +173,9 @@ a file beside the build folder, in its parent|amd64|db|no package's: $work/other
 a record without tzdata whose zone was read|no_tzdata|db|not recorded: tzdata:all|native read:/usr/share/zoneinfo/Europe/Tallinn
 a record without libdpkg-perl whose modules were read|no_libdpkg_perl|db|not recorded: libdpkg-perl:all|native read:/usr/share/perl5/Dpkg.pm
 a record without the C library, whose file of several machines was read|no_libc|db|not recorded: $shared_owners, whose $shared|native read:$shared
-a cross compiler that dpkg has unpacked but not installed|arm64|unpacked|not recorded: g++-12-aarch64-linux-gnu:amd64 (iU), whose|cross
+a cross compiler that dpkg has unpacked but not installed|arm64|unpacked|not recorded: $cross_package:amd64 (iU), whose|cross
 the C library diverted by its /lib name, read by /usr's|amd64|lib_diversion|diverted: /usr/lib/x86_64-linux-gnu/libc.so.6, local diversion from it (dpkg-divert --listpackage /lib/x86_64-linux-gnu/libc.so.6: LOCAL, --truename: /lib/x86_64-linux-gnu/libc.so.6.distrib)|native read:/usr/lib/x86_64-linux-gnu/libc.so.6
-the native compiler overwritten in place|amd64|changed_compiler|changed: /usr/bin/x86_64-linux-gnu-g++-12, of g++-12 (dpkg --verify: ??5??????|native
+the native compiler overwritten in place|amd64|changed_compiler|changed: $native_compiler, of $native_package (dpkg --verify: ??5??????|native
 a cross compiler first on PATH that no package holds|arm64|db|no package's: /usr/local/bin/aarch64-linux-gnu-g++|ran:/usr/local/bin/aarch64-linux-gnu-g++ cross_files
 the same, in a line whose process number strace padded|arm64|db|no package's: /usr/local/bin/aarch64-linux-gnu-g++|padded:/usr/local/bin/aarch64-linux-gnu-g++ cross_files
 a line of a call that the check cannot read|amd64|db|a line not of a program run or a file opened|native other:stat("/usr/bin/g++",
@@ -176,10 +184,10 @@ a program run by a relative path from an unknown folder|amd64|db|run from an unk
 a build-tree script whose interpreter no package holds|amd64|db|no package's: /usr/local/bin/make|relative:debian/other_rules in:$build/source
 a program in /tmp that the build did not make|amd64|db|no package's: /tmp/VM4Z|ran:/tmp/VM4Z
 a header that no package holds|amd64|db|no package's: /usr/local/include/stdio.h|read:/usr/local/include/stdio.h
-the native compiler diverted by the administrator|amd64|local_diversion|diverted: /usr/bin/x86_64-linux-gnu-g++-12, local diversion from it|native
-the native compiler diverted by a package that holds no file there|amd64|package_diversion|diverted: /usr/bin/x86_64-linux-gnu-g++-12, diversion by dash from it|native
-a record whose cross compiler is another version than the one installed|other_recorded|db|not recorded: g++-12-aarch64-linux-gnu:amd64|cross
-a cross compiler installed at another version than the record's|arm64|other_installed|not recorded: g++-12-aarch64-linux-gnu:amd64|cross
+the native compiler diverted by the administrator|amd64|local_diversion|diverted: $native_compiler, local diversion from it|native
+the native compiler diverted by a package that holds no file there|amd64|package_diversion|diverted: $native_compiler, diversion by dash from it|native
+a record whose cross compiler is another version than the one installed|other_recorded|db|not recorded: $cross_package:amd64|cross
+a cross compiler installed at another version than the record's|arm64|other_installed|not recorded: $cross_package:amd64|cross
 a record without the MinGW runtime whose files were read|no_mingw_runtime|db|not recorded: mingw-w64-i686-dev:all|mingw
 a record whose C library is amd64's alone, and arm64's was read|no_arm64_libc|db|not recorded: libc6:arm64|cross
 a trace of no dpkg-buildpackage|amd64|db|no dpkg-buildpackage|
