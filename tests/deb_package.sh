@@ -74,8 +74,12 @@ hardened() {
     echo "$report"
     [[ $report == *"Position Independent Executable: yes"* && $report == *"Stack protected: yes"* &&
         $report == *"Read-only relocations: yes"* && $report == *"Immediate binding: yes"* ]] || return 1
-    [[ $report == *"Fortify Source functions: yes"* ]] ||
-        [[ $(grep -E $'^\tunprotected: ' <<<"$report") == $'\tunprotected: read' ]]
+    # "yes (some protected functions found)" says nothing of the others: each
+    # function left unprotected must be read, whose buffer's size the
+    # compiler cannot know.
+    local unprotected
+    unprotected=$(grep -E $'^\tunprotected: ' <<<"$report" | grep -v -x -F $'\tunprotected: read')
+    [[ -z $unprotected ]] || { echo "unprotected, beyond read:"; echo "$unprotected"; return 1; }
 }
 # hardening-check does not look at the stack: its GNU_STACK segment must be
 # RW, as the linker makes it unless told -z execstack or given an object that
