@@ -782,14 +782,16 @@ for name in "${whole[@]}"; do
     fi
 done
 # A planted test must fail on the report of its own tree's program: the
-# report that shows the planted fault's line in the copy's main.cpp.
+# report that shows the planted fault's line in the copy's main.cpp, or,
+# where no llvm-symbolizer names the lines, the copy's program in its frames.
 declare -A reports=([leak]='ERROR: LeakSanitizer: detected memory leaks' [overread]='ERROR: AddressSanitizer: heap-buffer-overflow')
 for fault in "${!plants[@]}"; do
     cat "$work/$fault.plant"
     for name in "${whole[@]}"; do
         log=$work/$fault.log-$name
         word=$(verdicts "$log" 2>/dev/null | sed -n "s/^$name //p")
-        if [[ $word == Failed ]] && grep -q -F "${reports[$fault]}" "$log" && grep -q -F "$work/$fault/source/main.cpp:" "$log"; then
+        if [[ $word == Failed ]] && grep -q -F "${reports[$fault]}" "$log" &&
+            { grep -q -F "$work/$fault/source/main.cpp:" "$log" || grep -q -F "($work/$fault/build/hinded+0x" "$log"; }; then
             echo "$name: fails with the planted $fault, on its report"
         else
             echo "FAIL: $name: ${word:-not run} with the planted $fault, where it must fail on the report" \
