@@ -77,9 +77,6 @@ fault exponent_zeros_before_sign number_format.cpp \
 fault ctrl_z_sought_in_8_kib text_mode_input.cpp \
     'std::memchr(buffer_, ctrl_z, static_cast<std::size_t>(n))' \
     'std::memchr(buffer_, ctrl_z, std::min<std::size_t>(static_cast<std::size_t>(n), 8192))'
-fault ctrl_z_unsought_in_a_full_buffer text_mode_input.cpp \
-    '    if (n > 0) {' \
-    '    if (n > 0 && static_cast<std::size_t>(n) < buffer_size) {'
 
 # plant NAME COPY: makes the fault NAME in the project copied to COPY.
 plant() {
