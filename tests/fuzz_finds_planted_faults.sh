@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# fuzz_finds_planted_faults.sh SOURCE-DIR WORK-DIR FUZZER PROCESSES CMAKE CMAKE-ARGS... -- OPTIONS...
+# fuzz_finds_planted_faults.sh SOURCE-DIR WORK-DIR FUZZER PROCESSES TREE CTEST CMAKE CMAKE-ARGS...
 # The fuzz test's check is strong enough to see a fault in any of the
 # program's parts, and its fuzzing strong enough to reach the input that shows
 # it. For each fault below, the project is copied from SOURCE-DIR into WORK-DIR
@@ -7,29 +7,48 @@
 # whose text the source no longer holds, exactly once, fails), configured with
 # CMAKE and CMAKE-ARGS (the build tree's own compiler and settings), and its
 # fuzz target built as the project builds it. That fuzzer, run with the fuzz
-# test's OPTIONS (its time among them) but from plain grades only, not from
-# the fuzz test's seeds, must end on a report that differs from the one that
+# test's options as CTEST has them in the build tree TREE (its time, input
+# length and dictionary among them, but one fuzzer for each fault), but from
+# plain grades only, not from the fuzz test's seeds, must end on a report
+# that differs from the one that
 # the grades give, not on a sanitizer's finding or a timeout; and the input
 # that it found must pass FUZZER, the fuzz target built from the real sources,
 # so that the fault, and nothing else of the copy, is what was found. The
 # seeds hold inputs that show most of these faults at once; from the plain
 # grades, the fuzzer itself has to make the Ctrl-Z, the equal grades, the
-# millions and the variable's value that show them. PROCESSES faults are tried
+# millions and the variable's value that show them. The grades are also given
+# with 66000 spaces after the first, so that a read of the whole buffer (the
+# read size that the fuzz target takes from the input) ends among them: a
+# fault that only such a read shows is found only where the fuzz target reads
+# that much and the options let inputs be that long. PROCESSES faults are tried
 # side by side, as the fuzz test runs that many fuzzers. The faults in the
 # number format would pass unseen if the check's reference wrote its reals
 # with the program's own format; those in the deviations and the black sheep,
 # if it stopped after the mean; the last line's end, if it compared only a
 # prefix.
 set -u
-source=$1 work=$2 fuzzer=$3 processes=$4 cmake=$5
-shift 5
-configure=()
-while (($# > 0)) && [[ $1 != -- ]]; do
-    configure+=("$1")
-    shift
-done
-options=("${@:2}")
+source=$1 work=$2 fuzzer=$3 processes=$4 tree=$5 ctest=$6 cmake=$7
+shift 7
+configure=("$@")
 failed=0
+
+# The fuzz test's flags, from its command as ctest runs it: all but the number
+# of fuzzers, and none of its folders of inputs.
+command=$("$ctest" --test-dir "$tree" --show-only=json-v1 -R '^fuzz_dialogue$') || exit 1
+options=()
+while IFS= read -r option; do
+    options+=("$option")
+done < <(python3 -c '
+import json, sys
+for test in json.load(sys.stdin)["tests"]:
+    for word in test["command"][1:]:
+        if word.startswith("-") and word.split("=")[0] not in ("-jobs", "-workers"):
+            print(word)' <<<"$command")
+if ((${#options[@]} == 0)); then
+    echo "FAIL: ctest has no fuzz_dialogue test with options in $tree"
+    exit 1
+fi
+echo "fuzzing with the fuzz test's options: ${options[*]}"
 
 # fault NAME FILE FROM TO: the fault NAME is FILE's text FROM written as TO.
 names=()
@@ -77,6 +96,9 @@ fault exponent_zeros_before_sign number_format.cpp \
 fault ctrl_z_sought_in_8_kib text_mode_input.cpp \
     'std::memchr(buffer_, ctrl_z, static_cast<std::size_t>(n))' \
     'std::memchr(buffer_, ctrl_z, std::min<std::size_t>(static_cast<std::size_t>(n), 8192))'
+fault ctrl_z_unsought_in_a_full_buffer text_mode_input.cpp \
+    '    if (n > 0) {' \
+    '    if (n > 0 && static_cast<std::size_t>(n) < buffer_size) {'
 
 # plant NAME COPY: makes the fault NAME in the project copied to COPY.
 plant() {
@@ -117,10 +139,12 @@ try() {
     local planted
     planted=$(find "$dir/build" -type f -name fuzz_dialogue -perm -u+x)
     # No variable set (255), each read the whole buffer (0xFFFF), the grades;
-    # and the same with 16000 spaces before the last, for the faults that only
-    # an input past a read's first few KiB shows.
+    # the same with 16000 spaces before the last, for the faults that only an
+    # input past a read's first few KiB shows; and with 66000 after the first,
+    # so that the first read fills the buffer with the first grade and spaces.
     printf '\377\377\377%s\n' '8 9 8 10 4' >"$dir/corpus/grades"
     printf '\377\377\377%s%16000s%s\n' '8 9 8 10' '' ' 4' >"$dir/corpus/grades_far_apart"
+    printf '\377\377\377%s%66000s%s\n' '8' '' ' 9 8 10 4' >"$dir/corpus/grades_past_a_buffer"
     local start=$EPOCHREALTIME
     (cd "$dir" && "$planted" "${options[@]}" -artifact_prefix="$dir/" corpus >fuzz.log 2>&1)
     status=$?
