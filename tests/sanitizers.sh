@@ -256,8 +256,11 @@ def objects_check(entry):
     obj = os.path.join(directory, command[output + 1])
     # The program's own code may not end the run (exit, _exit, or syscall, by
     # which exit_group or any other call is made unseen; the program needs
-    # none of them, main returns) or catch a signal in place of the
-    # sanitizers, so that a report ends with status 0, nor call their
+    # none of them, main returns), run another program or itself again (the
+    # exec family, posix_spawn, system, popen: a run without the sanitizers,
+    # or with other options, whose status is not the run's), or catch a
+    # signal in place of the sanitizers, so that a report ends with status 0,
+    # nor call their
     # runtime, as the linker is asked for it (nm): a name of the runtime's
     # interface that the object still asks for when compiled with the very
     # command but without the compiler's instrumenting passes is the source's
@@ -270,6 +273,8 @@ def objects_check(entry):
                         r"|_ZSt1[34]set_(terminate|unexpected)\w*)(@.*)?", symbol) \
                 or symbol.startswith("signal") and not calls:
             wrong.append(f"{name} calls {symbol}, by which a report can end with status 0 or none")
+        elif re.fullmatch(r"(execl|execle|execlp|execv|execve|execvp|execvpe|fexecve|execveat|posix_spawnp?|system|popen)(@.*)?", symbol):
+            wrong.append(f"{name} calls {symbol}, by which the run goes on in a program without the sanitizers")
     bare = os.path.join(scratch, name.replace(os.sep, "-") + ".o")
     uninstrumented = subprocess.run(command[:output] + ["-o", bare] + command[output + 2:] + ["-Xclang", "-disable-llvm-passes"],
                                     cwd=directory, capture_output=True, text=True)
