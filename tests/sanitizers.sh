@@ -30,10 +30,13 @@
 # not show (a block never freed; a heap read one past a block, its value
 # unused), must fail, each showing the sanitizer's report of the fault's line
 # in that tree's copy, and the same tests pass in this tree.
-# Arguments: PLANTED-OVERFLOW SOURCE-DIR TREE CTEST CMAKE CMAKE-ARGS...
+# The whole-program tests are those of the tree, as ctest lists them, whose
+# command names the built program or runs a script that sources the tests'
+# runner, tests/common.sh.
+# Arguments: PLANTED-OVERFLOW PROGRAM SOURCE-DIR TREE CTEST CMAKE CMAKE-ARGS...
 set -u
-planted=$1 source=$2 tree=$3 ctest=$4 cmake=$5
-configure=("${@:6}")
+planted=$1 hinded=$2 source=$3 tree=$4 ctest=$5 cmake=$6
+configure=("${@:7}")
 python3=$(command -v python3) || {
     echo "FAIL: python3 is missing, and this test reads the tree's compile commands and tests with it"
     exit 1
@@ -396,7 +399,7 @@ cat >"$work/buffer_size.cpp" <<'CPP'
 
 int main() { std::printf("%zu\n", text_mode_input::buffer_size); }
 CPP
-"$python3" - "$work/tests.json" "$tree/compile_commands.json" "$source" "$work" "$planted" <<'PYTHON' || failed=1
+"$python3" - "$work/tests.json" "$tree/compile_commands.json" "$source" "$work" "$planted" "$hinded" <<'PYTHON' || failed=1
 import json
 import os
 import re
@@ -406,7 +409,7 @@ import sys
 
 tests = json.load(open(sys.argv[1]))["tests"]
 entries = json.load(open(sys.argv[2]))
-source, work, planted = sys.argv[3:6]
+source, work, planted, hinded = sys.argv[3:7]
 tree = os.path.dirname(sys.argv[2])
 failed = False
 
@@ -593,6 +596,36 @@ for settings, names in environments.items():
         else:
             print(f"with the options of {', '.join(names)}: planted {fault} 1 reported, status {run.returncode}")
 
+# The whole-program tests, which run the program as the user does: each test
+# whose command names the built program (in any word: a shell's command too),
+# or runs a script that sources, itself or through a script that it sources,
+# the tests' runner, tests/common.sh.
+def sources_runner(script, seen):
+    if script in seen or not os.path.isfile(script):
+        return False
+    seen.add(script)
+    for line in open(script, errors="replace"):
+        names = re.findall(r"[\w.-]+\.sh\b", line) if re.match(r"\s*(source|\.)\s", line) else []
+        if names:
+            path = os.path.join(os.path.dirname(script), names[-1])
+            if os.path.isfile(path) and os.path.samefile(path, os.path.join(source, "tests", "common.sh")) \
+                    or sources_runner(path, seen):
+                return True
+    return False
+
+def names_program(word):
+    return any(re.search(r"(?<![\w./-])" + re.escape(path) + r"(?![\w./-])", word) for path in (hinded, os.path.realpath(hinded)))
+
+# This check is given the program too, and is none of them.
+def is_this_check(test):
+    return any(os.path.isfile(word) and os.path.samefile(word, os.path.join(source, "tests", "sanitizers.sh"))
+               for word in test.get("command", []))
+
+whole = [test["name"] for test in tests if not is_this_check(test)
+         and any(names_program(word) or word.endswith(".sh") and sources_runner(word, set()) for word in test.get("command", []))]
+with open(os.path.join(work, "whole"), "w") as listed:
+    listed.write("".join(name + "\n" for name in whole))
+
 # The buffer's size, from a program that the tree's compiler builds with the input's header.
 compiler = entries[0]["arguments"][0] if "arguments" in entries[0] else shlex.split(entries[0]["command"])[0]
 probe = os.path.join(work, "buffer_size")
@@ -715,14 +748,18 @@ if fuzz:
 sys.exit(failed)
 PYTHON
 
-# The whole-program tests, which run the program as the user does.
-whole=(transcripts dialogue streams huge_input readme_example man_page)
-for name in "${whole[@]}"; do
-    grep -q -x -F "$name" <<<"$here" || {
-        echo "FAIL: this tree has no whole-program test $name"
+# The whole-program tests, as read from ctest's list above; those that the
+# project has had from the start must be among them, so that a change of how
+# a test is given the program does not take it out unseen.
+whole=()
+[[ -f $work/whole ]] && mapfile -t whole <"$work/whole"
+for name in transcripts dialogue streams huge_input readme_example man_page; do
+    printf '%s\n' "${whole[@]}" | grep -q -x -F "$name" || {
+        echo "FAIL: $name is not found as a whole-program test: its command names no $hinded, and runs no script that sources tests/common.sh"
         failed=1
     }
 done
+echo "the whole-program tests: ${whole[*]}"
 given=()
 [[ -f $work/preset_environment ]] && mapfile -d '' given <"$work/preset_environment"
 
@@ -767,7 +804,8 @@ begun=$EPOCHREALTIME
 run() {
     local name
     for name in "${whole[@]}"; do
-        env "${given[@]}" "$ctest" --test-dir "$1" -R "^$name\$" --output-on-failure >"$2-$name" 2>&1 &
+        env "${given[@]}" "$ctest" --test-dir "$1" -R "^$(sed 's/[][\.^$*+?(){}|]/\\&/g' <<<"$name")\$" \
+            --output-on-failure >"$2-$name" 2>&1 &
     done
     wait
 }
@@ -789,6 +827,7 @@ done
 # A planted test must fail on the report of its own tree's program: the
 # report that shows the planted fault's line in the copy's main.cpp, or,
 # where no llvm-symbolizer names the lines, the copy's program in its frames.
+built=$(realpath --relative-to="$tree" "$hinded")
 declare -A reports=([leak]='ERROR: LeakSanitizer: detected memory leaks' [overread]='ERROR: AddressSanitizer: heap-buffer-overflow')
 for fault in "${!plants[@]}"; do
     cat "$work/$fault.plant"
@@ -796,7 +835,7 @@ for fault in "${!plants[@]}"; do
         log=$work/$fault.log-$name
         word=$(verdicts "$log" 2>/dev/null | sed -n "s/^$name //p")
         if [[ $word == Failed ]] && grep -q -F "${reports[$fault]}" "$log" &&
-            { grep -q -F "$work/$fault/source/main.cpp:" "$log" || grep -q -F "($work/$fault/build/hinded+0x" "$log"; }; then
+            { grep -q -F "$work/$fault/source/main.cpp:" "$log" || grep -q -F "($work/$fault/build/$built+0x" "$log"; }; then
             echo "$name: fails with the planted $fault, on its report"
         else
             echo "FAIL: $name: ${word:-not run} with the planted $fault, where it must fail on the report" \
