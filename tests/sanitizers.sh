@@ -481,10 +481,14 @@ for test in tests:
                 settings[variable] = unchanged[variable]
             else:
                 settings.pop(variable, None)
-        elif operation.endswith("append"):
-            settings[variable] = settings.get(variable, "") + ":" + value
         else:
-            settings[variable] = value + ":" + settings.get(variable, "")
+            # string_ joins with nothing between: exitcode=2 and 56 make
+            # exitcode=256, a status of 0; a list puts its separator
+            # between the two where both are there.
+            current = settings.get(variable, "")
+            separator = "" if operation.startswith("string_") else ";" if operation.startswith("cmake_list_") else os.pathsep
+            separator = separator if current and value else ""
+            settings[variable] = current + separator + value if operation.endswith("append") else value + separator + current
     for arg in test.get("command", []):
         variable, equals, value = arg.partition("=")
         if equals and variables.fullmatch(variable):
