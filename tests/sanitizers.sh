@@ -278,6 +278,8 @@ def objects_check(entry):
             wrong.append(f"{name} calls {symbol}, by which a report can end with status 0 or none")
         elif re.fullmatch(r"(execl|execle|execlp|execv|execve|execvp|execvpe|fexecve|execveat|posix_spawnp?|system|popen)(@.*)?", symbol):
             wrong.append(f"{name} calls {symbol}, by which the run goes on in a program without the sanitizers")
+        elif re.fullmatch(r"(dlopen|dlmopen|dlsym|dlvsym)(@.*)?", symbol):
+            wrong.append(f"{name} calls {symbol}, by which it can call what nm does not list (_exit, execv...)")
     bare = os.path.join(scratch, name.replace(os.sep, "-") + ".o")
     uninstrumented = subprocess.run(command[:output] + ["-o", bare] + command[output + 2:] + ["-Xclang", "-disable-llvm-passes"],
                                     cwd=directory, capture_output=True, text=True)
