@@ -225,9 +225,13 @@ def objects_check(entry):
     # a pointer, its name, then its arguments, the deeper lines after it.
     calls, lines, call = [], [], None
     with subprocess.Popen(syntax, cwd=directory, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, errors="replace") as dump:
-        function = ""
+        function, file = "", ""
         for line in dump.stdout:
             node = line.strip(" |`-\n")
+            # The dump names a location's file where it differs from the last.
+            for named in re.findall(r"[<, ]([^<>:, ]+):[0-9]+:[0-9]+", node):
+                if named not in ("line", "col"):
+                    file = os.path.realpath(os.path.join(directory, named))
             depth = (len(line) - len(line.lstrip(" |`-"))) // 2
             if call is not None and depth <= call[0]:
                 calls.append(call)
@@ -244,6 +248,11 @@ def objects_check(entry):
                 function = node
             if re.match(r"\w*Sanitiz\w*Attr\b", node):
                 wrong.append(f"{name} takes a function out of the sanitizers: {node}, in {function}")
+            # Assembly in the project's own code: what it reads and writes is
+            # not checked, and a system call in it (exit_group) is one that
+            # nm does not list.
+            if re.match(r"(GCCAsmStmt|MSAsmStmt|FileScopeAsmDecl)\b", node) and file.startswith(os.path.realpath(source) + os.sep):
+                wrong.append(f"{name} has assembly, unchecked and unseen by nm: {node}, in {function or os.path.relpath(file, source)}")
     if call is not None:
         calls.append(call)
     if dump.returncode != 0:
