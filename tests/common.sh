@@ -72,3 +72,13 @@ finish() {
     echo "$passed passed, $failed failed"
     ((failed == 0))
 }
+
+# changes_commit CHANGES: the commit that the source package's CHANGES names
+# in its X-Hinded-Commit field, as dpkg reads the file; empty where it names
+# none, and status 1 where dpkg cannot read it.
+changes_commit() {
+    perl -MDpkg::Control -e '
+        my $record = Dpkg::Control->new(type => Dpkg::Control::CTRL_FILE_CHANGES);
+        $record->load($ARGV[0]) or exit 1;
+        print $record->{"X-Hinded-Commit"} // "";' "$1"
+}

@@ -83,10 +83,7 @@ built_refused() {
 # names COMMIT: the source package's .changes names COMMIT, as dpkg reads it.
 names() {
     local named
-    named=$(perl -MDpkg::Control -e '
-        my $record = Dpkg::Control->new(type => Dpkg::Control::CTRL_FILE_CHANGES);
-        $record->load($ARGV[0]) or exit 1;
-        print $record->{"X-Hinded-Commit"} // "";' "$work/elsewhere/packages/hinded_${version}_source.changes") || return 1
+    named=$(changes_commit "$work/elsewhere/packages/hinded_${version}_source.changes") || return 1
     echo "X-Hinded-Commit: $named"
     [[ $named == "$1" ]]
 }

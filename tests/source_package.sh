@@ -40,10 +40,7 @@ with tarfile.open(sys.argv[1]) as archive:
 # apply them, to a tree of empty files at git's paths.
 tracked() {
     local path
-    commit=$(perl -MDpkg::Control -e '
-        my $record = Dpkg::Control->new(type => Dpkg::Control::CTRL_FILE_CHANGES);
-        $record->load($ARGV[0]) or exit 1;
-        print $record->{"X-Hinded-Commit"} // "";' "$folder/${stem}_source.changes") || return 1
+    commit=$(changes_commit "$folder/${stem}_source.changes") || return 1
     echo "X-Hinded-Commit: $commit"
     # The full object name of the clone's commit, with +changes where its
     # tracked files have changes: not a short hash or a tag, which git would
