@@ -9,8 +9,10 @@
 # well, and another such user types the same commands: there every test must
 # pass but those that the Quick start says need more than both lines, which
 # must be reported as skipped, so that a test needing a tool that neither line
-# names fails here. The newcomer clones the last commit of SOURCE-DIR, as
-# anyone would. The base root is kept as a tarball beside the install tests'
+# names fails here. In either session, a test that skips must say why with
+# tools that the two lines install, as dpkg knows them, but where the Quick
+# start says that it needs more (newcomer_reasons). The newcomer clones the
+# last commit of SOURCE-DIR, as anyone would. The base root is kept as a tarball beside the install tests'
 # roots, so that a run costs the packages and the commands. Arguments:
 # DISTRIBUTION SOURCE-DIR ROOTS-DIR MIRROR CMAKE CTEST.
 set -u
@@ -100,8 +102,7 @@ grep -q REPOSITORY "$work/commands" || fail "README.md's Quick start does not cl
 echo "$packages" >"$root/srv/packages"
 echo "$optional" >"$root/srv/optional"
 echo "$quick_start" >"$work/quick_start"
-awk '/^## Quick start$/ { on = 1 } on && /^$/ && seen { on = 0 } on && !/^#/ && !/^$/ { seen = 1; next } { print }' \
-    <<<"$quick_start" >"$work/beyond_optional"
+newcomer_beyond "$work/quick_start" >"$work/beyond_optional"
 echo "the commit cloned: $commit"
 echo "installed: what the Quick start names, $packages; in the second session, also its optional line, $optional"
 echo "typed:"
@@ -195,3 +196,11 @@ session() {
 session newcomer /srv/packages "$work/quick_start" "with the packages that the Quick start needs"
 # Both lines installed, only the tests that need still more may be skipped.
 session optional /srv/optional "$work/beyond_optional" "with the Quick start's optional line too"
+
+# Why tests were skipped, in either session: for tools of the packages that
+# the root now has, both lines installed, as its own dpkg lists them.
+chroot "$root" dpkg-query -W -f '${db:Status-Status} ${Package}\n' | sed -n 's/^installed //p' >"$work/installed" || exit 1
+for user in newcomer optional; do
+    newcomer_reasons "$work/beyond_optional" "$work/session.$user" "$work/installed" ||
+        fail "why tests were skipped in a fresh $distribution, the session of $user" /dev/null
+done

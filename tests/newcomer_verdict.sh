@@ -11,10 +11,11 @@
 # of them. Only the tests that the Quick start names in a sentence saying
 # "reported as skipped" may be skipped, and each of them must be: a test that
 # passes without its tool does not test what it is for. Prints what it found;
-# returns 1 with a line "FAIL: ..." for each fault. Sourced by newcomer.sh,
-# and by newcomer_verdicts.sh, which gives it cases.
+# returns 1 with a line "FAIL: ..." for each fault. newcomer_reasons, below,
+# gives the verdict on why tests were skipped. Sourced by newcomer.sh, and by
+# newcomer_verdicts.sh, which gives them cases.
 
-# newcomer_fault MESSAGE: reports a fault of newcomer_verdict's, which goes on,
+# newcomer_fault MESSAGE: reports a fault of a verdict's, which goes on,
 # so that all are named.
 newcomer_fault() {
     echo "FAIL: $1"
@@ -25,6 +26,20 @@ newcomer_fault() {
 # as "  Test  #N: NAME", or "NAME (Disabled)", sorted.
 newcomer_listed() {
     sed -n -E '/^ *Test +#[0-9]+: /{s///; s/ \(Disabled\)$//; p}' "$1" | LC_ALL=C sort
+}
+
+# newcomer_named PASSAGES: the tests that PASSAGES, of the Quick start, name in
+# a sentence saying "reported as skipped".
+newcomer_named() {
+    tr '\n' ' ' <"$1" | sed 's/\. /.\n/g' | grep -F 'reported as skipped' |
+        grep -o -E '`[a-z0-9_]+`' | tr -d '`'
+}
+
+# newcomer_beyond QUICK-START: the Quick start but its first paragraph, which
+# says what to install: the passages that name the tests that need more than
+# both of its lines.
+newcomer_beyond() {
+    awk '/^## Quick start$/ { on = 1 } on && /^$/ && seen { on = 0 } on && !/^#/ && !/^$/ { seen = 1; next } { print }' "$1"
 }
 
 newcomer_verdict() {
@@ -50,8 +65,7 @@ newcomer_verdict() {
     fi
     not_run=$(sed -n '/^The following tests did not run:$/,/^$/p' "$output" | sed -n -E 's/^[[:space:]]*[0-9]+ - //p')
     reasons=$(sed -n '/^Why tests were skipped:$/,/^$/p' "$output")
-    named=$(tr '\n' ' ' <"$quick_start" | sed 's/\. /.\n/g' | grep -F 'reported as skipped' |
-        grep -o -E '`[a-z0-9_]+`' | tr -d '`')
+    named=$(newcomer_named "$quick_start")
     while IFS= read -r test; do
         [[ -z $test ]] && continue
         if ! grep -q -x -F "$test" <<<"$full_tests"; then
@@ -75,5 +89,75 @@ newcomer_verdict() {
             newcomer_fault "did not run, and the Quick start does not say so: $test"
     done <<<"$not_run"
     ((faults == 0)) && echo "the test command: $verdict, the full tree's tests"
+    return $faults
+}
+
+# newcomer_packages WORD: the packages of this machine, as its dpkg names them,
+# that have WORD: the package of that name; the file that WORD is, an absolute
+# path, or the command WORD, in the folders where packages put commands; and
+# each file that its links lead to, as an alternative leads to the command
+# behind it. A path is looked up as /usr/bin/NAME and /bin/NAME alike, as dpkg
+# knows only the one that its package ships. One a line; none where WORD is
+# none of these.
+newcomer_packages() {
+    local word=$1 path target hops start starts=() paths=()
+    case $word in
+    *[!A-Za-z0-9./+_-]*) return 0 ;; # dpkg would take it for a pattern
+    /*) starts=("$word") ;;
+    */*) return 0 ;;
+    *)
+        starts=({/usr,}/{bin,sbin}/"$word")
+        dpkg-query -W -f '${db:Status-Status} ${Package}\n' "$word" 2>/dev/null | sed -n 's/^installed //p'
+        ;;
+    esac
+    for start in "${starts[@]}"; do
+        path=$start hops=0
+        while [[ -e $path || -L $path ]] && ((hops++ < 10)); do
+            case $path in
+            /usr/bin/* | /usr/sbin/* | /usr/lib*) paths+=("$path" "${path#/usr}") ;;
+            /bin/* | /sbin/* | /lib*) paths+=("$path" "/usr$path") ;;
+            *) paths+=("$path") ;;
+            esac
+            [[ -L $path ]] || break
+            target=$(readlink "$path")
+            [[ $target == /* ]] || target=$(dirname "$path")/$target
+            path=$target
+        done
+    done
+    ((${#paths[@]} == 0)) && return 0
+    dpkg -S "${paths[@]}" 2>/dev/null | sed -E '/^diversion /d; s/: \/.*$//; s/, /\n/g' | sed 's/:.*$//'
+}
+
+# newcomer_reasons BEYOND OUTPUT INSTALLED: the verdict on why the test
+# command's tests were skipped, as OUTPUT, a newcomer's session, says. Each
+# tool that the reason of a skip names must be one of INSTALLED, the packages
+# (one a line) of the root where both of the Quick start's install lines are
+# installed: a word of the reason names a tool where this machine, which has
+# every tool, has a package for it (newcomer_packages), or has it as a command
+# that no package has. Else the newcomer who installs both lines still lacks
+# it, though the Quick start says that then its suite is whole. The tests that
+# BEYOND, the Quick start but its install lines, says are reported as skipped
+# need more than both lines, and may name any tool. Prints what it found;
+# returns 1 with a line "FAIL: ..." for each fault.
+newcomer_reasons() {
+    local beyond=$1 output=$2 installed=$3 faults=0
+    local named line test word packages
+    named=$(newcomer_named "$beyond")
+    while IFS= read -r line; do
+        test=${line%%: *}
+        grep -q -x -F "$test" <<<"$named" && continue
+        while IFS= read -r word; do
+            packages=$(newcomer_packages "$word" | LC_ALL=C sort -u)
+            if [[ -n $packages ]]; then
+                grep -q -x -F -f <(echo "$packages") "$installed" && continue
+                newcomer_fault "$test was skipped for $word, which neither of the Quick start's install lines installs, and the Quick start does not say that $test needs more"
+                echo "  $word is of this machine's $(paste -s -d ' ' <<<"$packages"), as dpkg says"
+            elif [[ $word != */* ]] && type -P "$word" >/dev/null; then
+                newcomer_fault "$test was skipped for $word, which no Debian package of this machine has, and the Quick start does not say that $test needs more"
+                echo "  $word is $(type -P "$word")"
+            fi
+        done < <(grep -o -E '[A-Za-z0-9./+_-]+' <<<"${line#*: }" | sed -E 's/\.+$//' | LC_ALL=C sort -u)
+    done < <(sed -n '/^Why tests were skipped:$/,/^$/p' "$output" | sed -n 's/^  \([^ :][^:]*: \)/\1/p')
+    ((faults == 0)) && echo "why tests were skipped: for tools that the Quick start's install lines install, or where it says they need more"
     return $faults
 }

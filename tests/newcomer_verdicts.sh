@@ -18,9 +18,9 @@ failed=0 cases=0
 unset HINDED_SKIP_REASON CI
 
 # tree FOLDER TEST:END...: a project in FOLDER whose TEST ends as END says:
-# pass, fail, skip (with skip.sh, which says why), blank (with skip.sh, given
-# no reason), mute (status 77 alone) or disabled (not run, by its property
-# DISABLED).
+# pass, fail, skip (with skip.sh, which says why), missing=WORD (with skip.sh,
+# saying "WORD is missing"), blank (with skip.sh, given no reason), mute
+# (status 77 alone) or disabled (not run, by its property DISABLED).
 tree() {
     local folder=$1 test command
     shift
@@ -34,6 +34,7 @@ tree() {
             pass) command='${CMAKE_COMMAND} -E true' ;;
             fail) command='${CMAKE_COMMAND} -E false' ;;
             skip) command="bash $here/skip.sh \"its tool is missing\"" ;;
+            missing=*) command="bash $here/skip.sh \"${test##*:missing=} is missing\"" ;;
             blank) command="bash -c \"source $here/skip.sh && skip\"" ;;
             mute | disabled) command='bash -c "exit 77"' ;;
             esac
@@ -52,10 +53,20 @@ tree() {
 # on the full tree of the tests FULL, all passing, and the newcomer's tree of
 # NEWCOMER's TEST:END, run as the test command runs it (with CTEST-ARGS), after
 # the dialogue's session; SENTENCE is the Quick start. EXPECTED is "pass", or
-# the line that it fails with.
+# the line that it fails with. With session=first or session=optional, and
+# installed=PACKAGES, SENTENCE is the whole Quick start, and the verdict is
+# newcomer.sh's on that session, with PACKAGES installed by both lines: the
+# first's on the whole Quick start, the optional one's on what it says beyond
+# its install lines, and each with newcomer_reasons.
 verdict() {
     local name=$1 expected=$2 case=$work/$((++cases)) test tests=()
-    mkdir "$case" && echo "$3" >"$case/quick_start"
+    mkdir "$case" && echo "$3" >"$case/readme"
+    newcomer_beyond "$case/readme" >"$case/beyond"
+    if [[ ${session-} == optional ]]; then
+        cp "$case/beyond" "$case/quick_start"
+    else
+        cp "$case/readme" "$case/quick_start"
+    fi
     for test in $4; do
         tests+=("$test:pass")
     done
@@ -68,6 +79,10 @@ verdict() {
     } >"$case/output" 2>&1
     newcomer_verdict "$case/quick_start" "$case/output" "$case/newcomer/listing" "$case/full/listing" >"$case/out"
     local status=$?
+    if [[ -n ${session-} ]]; then
+        tr ' ' '\n' <<<"$installed" >"$case/installed"
+        newcomer_reasons "$case/beyond" "$case/output" "$case/installed" >>"$case/out" || status=1
+    fi
     if [[ $expected == pass ]] && ((status == 0)) && ! grep -q FAIL "$case/out"; then
         echo "ok: $name (pass)"
     elif [[ $expected != pass ]] && ((status != 0)) && grep -q -x -F "$expected" "$case/out"; then
@@ -124,6 +139,53 @@ verdict 'the test command runs some of the tests' \
 verdict 'no sentence says a test is reported as skipped' \
     'FAIL: did not run, and the Quick start does not say so: huge_input (Skipped)' \
     "${quick//reported as skipped/run}" "$full" 'Values/Format.Six/0:pass transcripts:pass huge_input:skip man_page:skip'
+
+# The sessions of newcomer.sh: the Quick start as README.md has it, whose
+# first paragraph has both install lines and names the tests that skip without
+# the optional one; a later paragraph, the test that needs more than both.
+# Each tool below is a command of Debian's packages on every machine that runs
+# the suite; that of ci_run comes from the optional line, ninja-build.
+readme='## Quick start
+
+You need git and CMake. On Debian: `sudo apt-get install git cmake`. The rest is
+optional: Ninja, for the test of CI (`sudo apt-get install ninja-build`). Without it,
+the test `ci_run` is reported as skipped, and says why.
+
+The test `windows_suite` needs the Windows tools; where they are not, it is reported
+as skipped, and says why.'
+full='transcripts ci_run windows_suite'
+lines='git cmake ninja-build'
+session=first installed=$lines verdict 'the first session: a skip for a tool of the optional line' pass \
+    "$readme" "$full" 'transcripts:pass ci_run:missing=ninja windows_suite:missing=tar'
+session=first installed='git cmake' verdict 'the first session: a skip for a tool that the optional line leaves out' \
+    "FAIL: ci_run was skipped for ninja, which neither of the Quick start's install lines installs, and the Quick start does not say that ci_run needs more" \
+    "$readme" "$full" 'transcripts:pass ci_run:missing=ninja windows_suite:missing=tar'
+session=first installed=$lines verdict 'the first session: a skip for a command that dpkg knows in /bin' \
+    "FAIL: ci_run was skipped for tar, which neither of the Quick start's install lines installs, and the Quick start does not say that ci_run needs more" \
+    "$readme" "$full" 'transcripts:pass ci_run:missing=tar windows_suite:skip'
+session=first installed=$lines verdict 'the first session: a skip for a path that dpkg knows in /bin' \
+    "FAIL: ci_run was skipped for /usr/bin/tar, which neither of the Quick start's install lines installs, and the Quick start does not say that ci_run needs more" \
+    "$readme" "$full" 'transcripts:pass ci_run:missing=/usr/bin/tar windows_suite:skip'
+session=first installed="$lines tar" verdict 'the first session: a skip for a command of a package of the root' pass \
+    "$readme" "$full" 'transcripts:pass ci_run:missing=/usr/bin/tar windows_suite:skip'
+# A link, as an alternative is, to a command of a package that neither line installs.
+mkdir "$work/links" && ln -s /usr/bin/ctest "$work/links/tester"
+session=first installed='git ninja-build' verdict 'the first session: a skip for a link to a command' \
+    "FAIL: ci_run was skipped for $work/links/tester, which neither of the Quick start's install lines installs, and the Quick start does not say that ci_run needs more" \
+    "$readme" "$full" "transcripts:pass ci_run:missing=$work/links/tester windows_suite:skip"
+# A command that no package has, as one from another registry.
+mkdir "$work/commands" && printf '#!/bin/sh\n' >"$work/commands/frobnicate" && chmod +x "$work/commands/frobnicate"
+PATH=$work/commands:$PATH session=first installed=$lines verdict 'the first session: a skip for a command that no package has' \
+    "FAIL: ci_run was skipped for frobnicate, which no Debian package of this machine has, and the Quick start does not say that ci_run needs more" \
+    "$readme" "$full" 'transcripts:pass ci_run:missing=frobnicate windows_suite:skip'
+session=optional installed=$lines verdict 'the optional session: the test that needs more, skipped for any tool' pass \
+    "$readme" "$full" 'transcripts:pass ci_run:pass windows_suite:missing=tar'
+session=optional installed='git cmake' verdict 'the optional session: a skip for a tool that the optional line leaves out' \
+    'FAIL: did not run, and the Quick start does not say so: ci_run (Skipped)' \
+    "$readme" "$full" 'transcripts:pass ci_run:missing=ninja windows_suite:skip'
+session=optional installed=$lines verdict 'the optional session: a skip that names no tool' \
+    'FAIL: did not run, and the Quick start does not say so: ci_run (Skipped)' \
+    "$readme" "$full" 'transcripts:pass ci_run:skip windows_suite:skip'
 
 ((failed == 0)) && echo "the newcomer test's verdict holds the test command to what the Quick start says"
 exit $failed
