@@ -166,6 +166,12 @@ session=first installed=$lines verdict 'the first session: a skip for a command 
 session=first installed=$lines verdict 'the first session: a skip for a path that dpkg knows in /bin' \
     "FAIL: ci_run was skipped for /usr/bin/tar, which neither of the Quick start's install lines installs, and the Quick start does not say that ci_run needs more" \
     "$readme" "$full" 'transcripts:pass ci_run:missing=/usr/bin/tar windows_suite:skip'
+session=first installed='git cmake' verdict 'the first session: a skip for a package, by its name' \
+    "FAIL: ci_run was skipped for ninja-build, which neither of the Quick start's install lines installs, and the Quick start does not say that ci_run needs more" \
+    "$readme" "$full" 'transcripts:pass ci_run:missing=ninja-build windows_suite:skip'
+session=first installed=$lines verdict 'the first session: a skip for a command in sbin' \
+    "FAIL: ci_run was skipped for chroot, which neither of the Quick start's install lines installs, and the Quick start does not say that ci_run needs more" \
+    "$readme" "$full" 'transcripts:pass ci_run:missing=chroot windows_suite:skip'
 session=first installed="$lines tar" verdict 'the first session: a skip for a command of a package of the root' pass \
     "$readme" "$full" 'transcripts:pass ci_run:missing=/usr/bin/tar windows_suite:skip'
 # A link, as an alternative is, to a command of a package that neither line installs.
