@@ -569,36 +569,31 @@ def stage(call):
     return None
 
 
-def calls(node, found):
-    """Every call anywhere below NODE."""
+def walk(node, wanted):
+    """Every node at or anywhere below NODE for which WANTED holds, in the script's order."""
+    found = []
     if isinstance(node, dict):
-        if node.get("Type") == "CallExpr":
+        if wanted(node):
             found.append(node)
-        for value in node.values():
-            calls(value, found)
-    elif isinstance(node, list):
+        node = list(node.values())
+    if isinstance(node, list):
         for value in node:
-            calls(value, found)
+            found.extend(walk(value, wanted))
     return found
 
 
-def statements(node, found):
-    """Every statement anywhere below NODE."""
-    if isinstance(node, dict):
-        if "Cmd" in node and "Pos" in node:
-            found.append(node)
-        for value in node.values():
-            statements(value, found)
-    elif isinstance(node, list):
-        for value in node:
-            statements(value, found)
-    return found
+def is_call(node):
+    return node.get("Type") == "CallExpr"
+
+
+def is_statement(node):
+    return "Cmd" in node and "Pos" in node
 
 
 failed = False
 # An exec with a redirection sends the script's own output, and with it every
 # finding's file and line, elsewhere: CI would fail and say nothing of why.
-for statement in statements(tree, []):
+for statement in walk(tree, is_statement):
     command = statement.get("Cmd") or {}
     if command.get("Type") == "CallExpr" and words(command)[:1] == ["exec"] and statement.get("Redirs"):
         print(f"FAIL: .ci/run line {statement['Pos']['Line']}: an exec redirects the script's own output")
@@ -621,7 +616,7 @@ for statement in tree.get("Stmts", []):
             failed = True
         top.extend(stage(command))
         plain.add(id(command))
-for call in calls(tree, []):
+for call in walk(tree, is_call):
     if stage(call) and id(call) not in plain:
         print(f"FAIL: .ci/run line {call['Pos']['Line']}: the stage {' '.join(stage(call))} is not a statement "
               "of its own at the top level, where only a condition of its own could leave it out")
