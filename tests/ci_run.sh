@@ -31,7 +31,9 @@
 # apt's lists after that and before each install, and install without
 # Recommends, with the profile pkg.hinded.ci in dpkg-checkbuilddeps' check and
 # in apt-get satisfy, build-essential and the Build-Depends, as dpkg's own
-# parser reads them.
+# parser reads them; and fail, with nothing after it begun, when any step of
+# that install fails, none of which may stand where set -e passes over its
+# failure (on the left of || or &&, negated, in a condition).
 # clang-format must be given every tracked C and C++ source, by each name that
 # clang-format itself takes for C or C++, as git's own patterns find them, and
 # every tracked file that TREE's compile_commands.json compiles; and the script
@@ -131,12 +133,25 @@ stub "$work/stubs/perl" perl false "exec '$perl' \"\$@\""
 # dpkg knows the other machines of $work/foreign and adds to them; on the
 # machine with nothing, no package is installed, and dpkg-checkbuilddeps
 # answers from an empty package database.
+# Each step of the install (apt-get, and dpkg told of a machine) counts
+# itself in $work/installs, and fails as apt-get does if it is the one that
+# $INSTALL_FAIL_AT names.
+# shellcheck disable=SC2016 # the stub's own code, expanded when the stub runs
+install_step='n=$(($(cat "'"$work"'/installs") + 1))
+echo "$n" >"'"$work"'/installs"
+if ((n == ${INSTALL_FAIL_AT:-0})); then
+    echo "stub: install step $n fails" >&2
+    exit 100
+fi'
 # shellcheck disable=SC2016 # the stub's own code, expanded when the stub runs
 stub "$work/stubs/dpkg" dpkg false '
 case $1 in
 --print-architecture) echo '"$native"' ;;
 --print-foreign-architectures) cat "'"$work"'/foreign" ;;
---add-architecture) echo "$2" >>"'"$work"'/foreign" ;;
+--add-architecture)
+    '"$install_step"'
+    echo "$2" >>"'"$work"'/foreign"
+    ;;
 -s | --status)
     if [[ -e '"$work"'/fresh ]]; then
         echo "dpkg-query: package '\''$2'\'' is not installed and no information is available" >&2
@@ -146,7 +161,7 @@ case $1 in
 esac'
 stub "$work/stubs/dpkg-checkbuilddeps" dpkg-checkbuilddeps false "[[ -e '$work/fresh' ]] &&
     DEB_BUILD_ARCH='$native' DEB_HOST_ARCH='$native' exec '$perl' '$checkbuilddeps' --admindir='$work/empty-dpkg' \"\$@\""
-stub "$work/stubs/apt-get" apt-get false ''
+stub "$work/stubs/apt-get" apt-get false "$install_step"
 
 # The utilities that .ci/run and the stubs use, and no other tool: a stage that
 # runs only where some tool is found would be left out.
@@ -166,16 +181,18 @@ fi
 
 # attempt FAIL-AT [CI]: runs CI with stage FAIL-AT failing (0: none), with CI
 # set to CI, or unset without it, as the user $as (this test's own user when
-# empty), on a machine that has nothing where $machine is fresh, and sets its
-# exit status and the number of stages that began. Every stage must be given
+# empty), on a machine that has nothing where $machine is fresh, with the
+# install step $install_fails failing where it is set, and sets its exit
+# status and the number of stages that began. Every stage must be given
 # the CI that .ci/run was, and every tool the environment that .ci/run was,
 # but for what CI sets on purpose.
-as='' machine=''
+as='' machine='' install_fails=''
 attempt() {
     local ci=(-u CI) run=()
     (($# > 1)) && ci=("CI=$2")
     [[ -n $as ]] && run=(setpriv --reuid="$as" --regid="$(id -g "$as")" --clear-groups)
     echo 0 >"$work/count"
+    echo 0 >"$work/installs"
     for file in log ci cwd env asked; do
         : >"$work/$file"
     done
@@ -186,8 +203,8 @@ attempt() {
     else
         echo i386 >"$work/foreign"
     fi
-    [[ -n $as ]] && chown "$as" "$work/count" "$work/log" "$work/ci" "$work/cwd" "$work/env" "$work/asked" "$work/foreign"
-    local ci_env=(env "${ci[@]}" FAIL_AT="$1" PATH="$work/stubs:$work/basic")
+    [[ -n $as ]] && chown "$as" "$work/count" "$work/installs" "$work/log" "$work/ci" "$work/cwd" "$work/env" "$work/asked" "$work/foreign"
+    local ci_env=(env "${ci[@]}" FAIL_AT="$1" INSTALL_FAIL_AT="${install_fails:-0}" PATH="$work/stubs:$work/basic")
     "${run[@]}" "${ci_env[@]}" bash -c "tool=CI; $record_env" >"$work/given"
     # From an empty folder: a .ci/run whose cd went astray would find no
     # bench/run there, rather than run the real one of the test's own folder.
@@ -351,6 +368,7 @@ while read -r as ci machine what; do
     got=$(sort -u "$work/args/shellcheck" 2>/dev/null)
     same "the shell scripts given to shellcheck, $what," "$scripts" "$got"
     [[ $machine == fresh ]] || continue
+    grep -E '^(apt-get|dpkg --add-architecture)( |$)' "$work/log" >"$work/install-steps"
 
     # What CI asked of dpkg and apt-get on the machine that has nothing, in
     # its order, against SOURCE-DIR's debian/control as dpkg's own parser
@@ -526,6 +544,29 @@ root unset fresh      CI unset, on a machine that has nothing
 CASES
 as='' machine=''
 
+# Each step of the install failing in turn, on the machine that has nothing:
+# CI must fail there, with no later step nor any stage begun. One whose
+# failure is passed over (|| true, if !, ...) would leave the stages to run
+# without what they need: each would fail far from the cause, or pass with
+# what it checks left out for want of a tool.
+machine=fresh install_fails=0
+while IFS= read -r step; do
+    ((++install_fails))
+    attempt 0 true
+    steps=$(cat "$work/installs")
+    if ((status != 0 && began == 0 && steps == install_fails)); then
+        echo "install step $install_fails failing, ${step:0:60}: exit status $status, nothing after it"
+    else
+        echo "FAIL: install step $install_fails failing, ${step:0:60}: exit status $status, with $((steps - install_fails)) later install steps and $began stages begun"
+        failed=1
+    fi
+done <"$work/install-steps"
+if ((install_fails == 0)); then
+    echo "FAIL: CI installed nothing on the machine that has nothing"
+    failed=1
+fi
+machine='' install_fails=''
+
 # Each stage a statement of .ci/run's own, at its top level, as shfmt's
 # parser reads it: not inside an if, a loop, a case, a function, a subshell
 # or a { } group, not after && or ||, not negated nor in the background, and
@@ -535,12 +576,13 @@ as='' machine=''
 # run above. bash itself can only say whether a script parses; shfmt gives the
 # parse tree. The install branch is not a stage, and its condition stays.
 if "$shfmt" -ln bash --to-json <"$source/.ci/run" >"$work/run.json"; then
-    "$python3" - "$work/run.json" "$named_stages" <<'PYTHON' || failed=1
+    "$python3" - "$work/run.json" "$named_stages" "$source/.ci/run" <<'PYTHON' || failed=1
 import json
 import sys
 
 tree = json.load(open(sys.argv[1]))
 named = sys.argv[2].split("\n")
+text = open(sys.argv[3], "rb").read()
 
 
 def words(call):
@@ -598,6 +640,48 @@ for statement in walk(tree, is_statement):
     if command.get("Type") == "CallExpr" and words(command)[:1] == ["exec"] and statement.get("Redirs"):
         print(f"FAIL: .ci/run line {statement['Pos']['Line']}: an exec redirects the script's own output")
         failed = True
+
+# The install's own steps, apt-get and dpkg told of a machine, each where a
+# failure ends the script under set -e: not on the left of && or || (but
+# for an || exit with a status that is not 0), negated, in the condition
+# of an if or a loop, nor in the background. One whose failure is passed
+# over leaves the stages to run without what they need.
+def installs(call):
+    args = words(call)
+    return args[:1] in (["apt-get"], ["apt"]) or (args[:1] == ["dpkg"] and "--add-architecture" in args)
+
+
+def fails(statement):
+    """Whether a statement is an exit with a literal status that is not 0."""
+    args = words(statement.get("Cmd") or {}) if (statement.get("Cmd") or {}).get("Type") == "CallExpr" else []
+    return len(args) == 2 and args[0] == "exit" and args[1] is not None and args[1].isdigit() and int(args[1]) != 0
+
+
+passed_over = {}
+
+
+def pass_over(node, why):
+    for call in walk(node, is_call):
+        passed_over.setdefault(id(call), why)
+
+
+for binary in walk(tree, lambda node: node.get("Type") == "BinaryCmd"):
+    op = text[binary["OpPos"]["Offset"]:][:2].decode()
+    if op in ("&&", "||") and not (op == "||" and fails(binary["Y"])):
+        pass_over(binary["X"], f"on the left of {op}")
+for clause in walk(tree, lambda node: node.get("Type") in ("IfClause", "WhileClause")):
+    pass_over(clause.get("Cond", []), "in the condition of an " + ("if" if clause["Type"] == "IfClause" else "loop"))
+for statement in walk(tree, is_statement):
+    if statement.get("Negated"):
+        pass_over(statement, "negated with !")
+    if statement.get("Background"):
+        pass_over(statement, "in the background")
+for call in walk(tree, is_call):
+    if installs(call) and id(call) in passed_over:
+        print(f"FAIL: .ci/run line {call['Pos']['Line']}: {' '.join(arg or '...' for arg in words(call)[:2])} is run "
+              f"{passed_over[id(call)]}, where its failure does not end CI")
+        failed = True
+
 top, plain = [], set()
 for statement in tree.get("Stmts", []):
     command = statement.get("Cmd") or {}
