@@ -254,38 +254,86 @@ same() {
 }
 
 # The stages that DEVELOPING.md names, from "then runs" to ", and stops" in
-# its paragraph on .ci/run, read as the list that it is: with its remarks in
-# parentheses left out, each item between commas and "and" is "these
-# checks", the layout and the shell scripts of the section before it, "the
-# benchmark", bench/run, or a workflow's name in backquotes, with "the"
-# before the first of a pair and "workflows" after the last. An item of any other form fails,
-# rather than be taken for a stage or passed over.
-paragraph=$(sed -n '/^`\.ci\/run` is CI:/,/^$/p' "$source/DEVELOPING.md" | tr '\n' ' ')
-named=${paragraph#*then runs }
-named=${named%%, and stops*}
-while [[ $named =~ \([^()]*\) ]]; do
-    named=${named/"${BASH_REMATCH[0]}"/}
-done
-named_stages=
-while IFS= read -r item; do
-    item=$(sed -E 's/^ +//; s/ +$//; s/^the (`)/\1/; s/ +workflows?$//' <<<"$item")
-    case $item in
-    '') ;;
-    'these checks') named_stages+=$'layout\nshellcheck\n' ;;
-    'the benchmark') named_stages+=$'benchmark\n' ;;
-    *)
-        if [[ $item =~ ^\`([a-z0-9-]+)\`$ ]]; then
-            named_stages+="${BASH_REMATCH[1]}"$'\n'
-        else
-            echo "FAIL: DEVELOPING.md's list of what .ci/run runs has an item that names no stage: $item"
-            failed=1
-        fi
-        ;;
-    esac
-done < <(sed -E 's/,? and /,/g' <<<"$named" | tr ',' '\n')
-named_stages=${named_stages%$'\n'}
-[[ -n $named_stages && $paragraph == *'then runs '*', and stops'* ]] || {
-    echo "FAIL: DEVELOPING.md has no paragraph that begins \`.ci/run\` is CI: and names what it runs"
+# its paragraph on .ci/run, read strictly as the list that it is: items
+# between ", " and a last " and ", each "these checks", the layout and the
+# shell scripts of the section before it, "the benchmark", bench/run, a
+# workflow of CMakePresets.json by its name in backquotes, or two such as
+# "the `A` and `B` workflows"; each may be followed by a remark in
+# parentheses, which names no stage. Anything else fails, rather than be
+# taken for a stage or passed over: a reader takes a name in a remark, or in
+# an item of another form, for a stage, or for none.
+named_stages=$("$python3" - "$source/DEVELOPING.md" "$source/CMakePresets.json" <<'PYTHON' 2>"$work/named"
+import json
+import re
+import sys
+
+paragraph = next((" ".join(block.split()) for block in re.split(r"\n[ \t]*\n", open(sys.argv[1]).read())
+                  if block.startswith("`.ci/run` is CI:")), "")
+workflows = {flow["name"] for flow in json.load(open(sys.argv[2])).get("workflowPresets", [])}
+failed = False
+
+
+def fail(why):
+    global failed
+    print(f"FAIL: DEVELOPING.md's list of what .ci/run runs {why}", file=sys.stderr)
+    failed = True
+
+
+start, end = paragraph.find("then runs "), paragraph.find(", and stops")
+if start < 0 or end < start:
+    print("FAIL: DEVELOPING.md has no paragraph that begins `.ci/run` is CI: and names what it runs", file=sys.stderr)
+    sys.exit(1)
+listed = paragraph[start + len("then runs "):end]
+
+# The remarks taken out, each in parentheses after an item and before its
+# comma, and each read for names of stages.
+bare, i = "", 0
+while i < len(listed):
+    if listed[i] == ")":
+        fail(f"has a ) that closes no remark: {bare[-40:]})")
+    if listed[i] != "(":
+        bare += listed[i]
+        i += 1
+        continue
+    depth, j = 0, i
+    while j < len(listed):
+        depth += {"(": 1, ")": -1}.get(listed[j], 0)
+        if depth == 0:
+            break
+        j += 1
+    remark = listed[i:j + 1]
+    if depth:
+        fail(f"has a remark in parentheses that never closes: {remark}")
+        break
+    if not re.search(r"[^ ,] $", bare) or not re.match(r",|$", listed[j + 1:]):
+        fail(f"has a remark that does not stand after an item, before its comma: {remark}")
+    names = [name for name in re.findall(r"`([^`]+)`", remark) if name in workflows]
+    names += [words for words in ("these checks", "the benchmark", "bench/run") if words in remark]
+    if names:
+        fail(f"names {', '.join(names)} in a remark, which is not read as a stage: {remark}")
+    bare = bare[:-1]
+    i = j + 1
+
+# Then the items, the last after " and ".
+item_form = r"these checks|the benchmark|`[^`]+`|the `[^`]+` and `[^`]+` workflows"
+elements = bare.split(", ")
+last = re.fullmatch(rf"(?:({item_form}) )?and ({item_form})", elements[-1])
+if last:
+    elements[-1:] = [item for item in last.groups() if item]
+stages = []
+for item in elements:
+    if not re.fullmatch(item_form, item):
+        fail(f"has an item that names no stage: '{item}'")
+        continue
+    for name in {"these checks": ["layout", "shellcheck"], "the benchmark": ["benchmark"]}.get(item) or re.findall(r"`([^`]+)`", item):
+        if name not in ("layout", "shellcheck", "benchmark") and name not in workflows:
+            fail(f"names `{name}`, which is no workflow of CMakePresets.json")
+        stages.append(name)
+print("\n".join(stages))
+sys.exit(failed)
+PYTHON
+) || {
+    cat "$work/named"
     failed=1
 }
 
