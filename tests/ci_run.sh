@@ -15,13 +15,21 @@
 # DEVELOPING.md's paragraph on .ci/run, in its order: "these checks", the
 # layout (clang-format) and the shell scripts (shellcheck), the workflows it
 # names and the benchmark, each run at the checkout's root and each, as
-# shfmt's parser reads .ci/run, a plain statement at its top level. Each
+# shfmt's parser reads .ci/run, a plain statement at its top level; the list
+# read strictly, each item a stage and no stage in a remark. Each
 # workflow but default and tidy must end in the tests of its test preset, and
-# each such preset, as ctest reads it in a tree of its configure preset, run
-# every test there but those that DEVELOPING.md leaves to another stage,
-# or, for every-float, newcomer and reproducible, at least one; with no
+# each such preset, as ctest reads it in the tree of its configure preset
+# (configured in a copy of the tracked files, at the preset's binaryDir), run
+# every test there: but sanitize those that HINDED_EVERY_FLOAT brings into its
+# tree and the every-float preset runs in its own, and it must run the
+# sanitizers' check and the fuzz test; every-float those that the option
+# brings into its tree, newcomer and reproducible at least one; with no
 # disabled test in those trees, and none of those presets running a failed
-# test again until it passes or passing with no test. No exec in .ci/run
+# test again until it passes or passing with no test. The sanitize tree must
+# compile every source with the sanitizers, halting on the first report,
+# and the tidy workflow's with clang-tidy beside the compiler, given no
+# option but the compiler's mode, as the tree's compile commands and its
+# ninja say; and that workflow build every target. No exec in .ci/run
 # redirects its own output, the benchmark is bench/run alone, and CI is
 # started from an empty folder.
 # On the machine that has nothing, where dpkg knows no other machine and
@@ -823,14 +831,15 @@ sys.exit(failed)
 PYTHON
 
 # What each of those test presets runs, as ctest itself reads its filter, in
-# a build tree of its own configure preset: every test there, but for those
+# the build tree of its own configure preset: every test there, but for those
 # that DEVELOPING.md leaves to another stage. The sanitize suite leaves
 # every_float to the every-float stage, so that together they run every test
 # of the sanitize tree; every-float, newcomer and reproducible each run only
-# their own stage's tests, which no other stage runs. Each tree is only
-# configured, which is enough for ctest to list its tests; ctest runs in a
-# folder with CMakePresets.json alone, where each configure preset's build
-# tree is the tree in question.
+# their own stage's tests, which no other stage runs. Each tree is configured
+# as CI configures it, by its preset in a checkout, here the copy of the
+# tracked files, at the preset's own binaryDir, where the project knows the
+# sanitize tree for what it is; only configured, which is enough for ctest
+# to list its tests and for ninja to say what it would run.
 ctest=$(command -v ctest) && cmake=$(command -v cmake) || skip "cmake or ctest is missing, and they read the test presets"
 # shellcheck disable=SC2016 # Python's own code
 configure_of='import json, sys
@@ -843,41 +852,56 @@ def of(name):
     return of(inherits if isinstance(inherits, str) else inherits[0]) if inherits else ""
 for name in sys.argv[3:] or presets:
     print(name, of(name) if name in presets else "")'
-# listed TREE [CTEST-OPTION...]: the tests that ctest lists in TREE, with the
-# test preset that the options name, if any. In a tree only configured, ctest
-# says on its standard error that the tests' programs are not built yet.
-listed() {
-    local tree=$1
-    shift
-    if [[ ! -d $tree.presets ]]; then
-        mkdir -p "$tree.presets/build"
-        cp "$source/CMakePresets.json" "$tree.presets/"
-        "$python3" -c "$configure_of" "$source/CMakePresets.json" configurePresets | while read -r name _; do
-            ln -s "$tree" "$tree.presets/build/$name"
-        done
+declare -A configure_of_test
+while read -r name configure; do
+    configure_of_test[$name]=$configure
+done < <("$python3" -c "$configure_of" "$source/CMakePresets.json" testPresets)
+# A second copy of the tracked files, for trees configured otherwise than
+# their preset says, at the same binaryDir.
+mkdir "$work/configured" "$work/other"
+"$git" -C "$source" ls-files -z | tar -C "$source" --null -T - -cf - | tar -C "$work/other" -xf - || exit 1
+# configure COPY PRESET [OPTION...]: the configure preset PRESET, with cmake's
+# OPTIONs, in COPY, once; sets $configured to the tree, as cmake names it.
+# Off CI, a machine may lack what a stage's tree needs (clang, a cross
+# compiler, the release's Build-Depends), which CI installs: there it says
+# so and fails, and on CI that fails the test.
+configure() {
+    local copy=$1 preset=$2 log
+    shift 2
+    log=$work/configured/${copy##*/}-$preset
+    if [[ ! -e $log ]]; then
+        (cd "$copy" && "$cmake" --preset "$preset" "$@") >"$log" 2>&1
+        echo $? >"$log.status"
     fi
-    (cd "$tree.presets" && "$ctest" "$@" -N 2>/dev/null) | sed -n 's/^ *Test *#[0-9]*: //p' | sort
+    configured=$(sed -n 's/^-- Build files have been written to: //p' "$log")
+    if [[ $(cat "$log.status") == 0 && -d $configured ]]; then
+        return 0
+    elif [[ -z ${CI:-} ]]; then
+        echo "not checked on this machine, which cannot configure $preset ${*:+with $* }here:"
+        tail -n 3 "$log"
+    else
+        echo "FAIL: the configure preset $preset ${*:+with $* }does not configure:"
+        tail -n 20 "$log"
+        failed=1
+    fi
+    return 1
 }
-mkdir "$work/trees"
+# listed CTEST-OPTION...: the tests that ctest lists, in the copy, with those
+# options. In a tree only configured, ctest says on its standard error that
+# the tests' programs are not built yet.
+listed() {
+    (cd "$work/tree" && "$ctest" "$@" -N 2>/dev/null) | sed -n 's/^ *Test *#[0-9]*: //p' | sort
+}
+# The sanitize suite must hold the test that gives the sanitizers planted
+# faults and the fuzz test, which the project adds only to a tree built with
+# the sanitizers and clang.
+sanitize_tests=$'fuzz_dialogue\nsanitizers'
 # shellcheck disable=SC2046 # a workflow's name is one word
 while read -r name configure; do
     [[ -n $configure ]] || continue
-    tree_of=$work/trees/$configure
-    if [[ ! -d $tree_of ]] && ! (cd "$source" && "$cmake" --preset "$configure" -B "$tree_of") >"$work/configure" 2>&1; then
-        # Off CI, a machine may lack what a stage's tree needs (clang, a
-        # cross compiler, the release's Build-Depends), which CI installs.
-        if [[ -z ${CI:-} ]]; then
-            echo "not checked on this machine, which cannot configure $configure: the tests of the test preset $name"
-            tail -n 3 "$work/configure"
-            rm -rf "$tree_of"
-            continue
-        fi
-        echo "FAIL: the configure preset $configure, of the test preset $name, does not configure:"
-        tail -n 20 "$work/configure"
-        failed=1
-        continue
-    fi
-    all=$(listed "$tree_of" --test-dir "$tree_of")
+    configure "$work/tree" "$configure" || continue
+    tree_of=$configured
+    all=$(listed --test-dir "$tree_of")
     # A disabled test is listed, and never run: ctest counts it as not run
     # and passes.
     if grep ' (Disabled)$' <<<"$all" >"$work/disabled"; then
@@ -885,13 +909,48 @@ while read -r name configure; do
         cat "$work/disabled"
         failed=1
     fi
-    got=$(listed "$tree_of" --preset "$name")
+    got=$(listed --preset "$name")
     case $name in
-    sanitize) want=$(comm -23 <(echo "$all") <(listed "$tree_of" --preset every-float)) ;;
+    sanitize)
+        # It may leave out what the option HINDED_EVERY_FLOAT brings into
+        # its tree, as the same preset configured without it shows, and of
+        # that only what the every-float preset runs in its own tree: a
+        # filter of either preset decides neither.
+        if comm -23 <(echo "$sanitize_tests") <(echo "$got") | grep . >"$work/missing"; then
+            echo "FAIL: the test preset $name, in the tree of $configure, does not run the sanitizers' check and the fuzz test:"
+            cat "$work/missing"
+            failed=1
+        else
+            echo "the test preset $name runs ${sanitize_tests//$'\n'/ }"
+        fi
+        every_float=${configure_of_test[every-float]-}
+        if [[ -z $every_float ]]; then
+            echo "FAIL: no test preset every-float runs what the sanitize suite leaves to it"
+            failed=1
+            want=$all
+        elif configure "$work/other" "$configure" -DHINDED_EVERY_FLOAT=OFF && without=$configured &&
+            configure "$work/tree" "$every_float"; then
+            option=$(comm -23 <(echo "$all") <(listed --test-dir "$without"))
+            left=$(comm -12 <(echo "$option") <(listed --preset every-float))
+            want=$(comm -23 <(echo "$all") <(echo "$left"))
+            echo "the test preset $name may leave to the every-float stage: ${left:-nothing}"
+        else
+            continue
+        fi
+        ;;
     # Each of these runs only its own stage's tests, which no other stage
     # runs; a filter or a tree that leaves it none would pass, testing
     # nothing.
     every-float | newcomer | reproducible)
+        # every-float's own are what HINDED_EVERY_FLOAT brings into its
+        # tree: a filter that runs another test in their place would leave
+        # the number format unchecked on every value.
+        if [[ $name == every-float ]] && configure "$work/other" "$configure" -DHINDED_EVERY_FLOAT=OFF &&
+            comm -23 <(comm -23 <(echo "$all") <(listed --test-dir "$configured")) <(echo "$got") | grep . >"$work/missing"; then
+            echo "FAIL: the test preset $name does not run these tests, which HINDED_EVERY_FLOAT brings into the tree of $configure:"
+            cat "$work/missing"
+            failed=1
+        fi
         if [[ -z $got ]]; then
             echo "FAIL: the test preset $name lists no test in the tree of the configure preset $configure"
             failed=1
@@ -909,6 +968,101 @@ while read -r name configure; do
         same "the tests of the test preset $name, in the tree of $configure," "$want" "$got"
     fi
 done < <("$python3" -c "$configure_of" "$source/CMakePresets.json" testPresets $(grep -v -x -e layout -e shellcheck -e benchmark <<<"$named_stages"))
+
+# The sanitize stage's tree and the tidy stage's, by their own account: the
+# compile commands that the tree exports and the commands that its ninja
+# would run for each of them. In the sanitize tree, every source compiled
+# with AddressSanitizer and UndefinedBehaviorSanitizer, halting on the first
+# report; in the tidy workflow's, every source compiled with clang-tidy
+# beside the compiler, with no option of its own but the compiler's mode,
+# which CMake gives, so that .clang-tidy alone says what it checks; and
+# that workflow builds every target. A preset, or a target, that turns
+# either off would pass every check above, and the tidy build with it.
+# built TREE CHECK WHAT: TREE compiles every source with CHECK, sanitizers
+# or clang-tidy.
+built() {
+    "$python3" - "$@" <<'PYTHON' || failed=1
+import json
+import os
+import re
+import shlex
+import subprocess
+import sys
+
+tree, check, what = sys.argv[1:4]
+try:
+    cache = open(os.path.join(tree, "CMakeCache.txt")).read()
+    entries = json.load(open(os.path.join(tree, "compile_commands.json")))
+except OSError as error:
+    print(f"FAIL: {what}: {error}")
+    sys.exit(1)
+ninja = re.search(r"^CMAKE_MAKE_PROGRAM:[A-Z]*=(.*)$", cache, re.M)
+home = re.search(r"^CMAKE_HOME_DIRECTORY:[A-Z]*=(.*)$", cache, re.M)
+if not entries or not ninja or not home:
+    print(f"FAIL: {what}: no compile commands, or no make program or source folder in its cache")
+    sys.exit(1)
+failed = False
+for entry in entries:
+    args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+    source = entry["file"]
+    file = os.path.relpath(source, home.group(1))
+    if check == "sanitizers":
+        asked = {name for arg in args if arg.startswith("-fsanitize=") for name in arg[len("-fsanitize="):].split(",")}
+        softened = [arg for arg in args if arg.startswith(("-fno-sanitize=", "-fsanitize-recover="))]
+        if not {"address", "undefined"} <= asked or "-fno-sanitize-recover=all" not in args or softened:
+            print(f"FAIL: {what}: {file} is compiled without -fsanitize=address,undefined -fno-sanitize-recover=all, "
+                  f"or with a check taken out or recovering: {' '.join(arg for arg in args if 'sanitize' in arg) or 'no sanitizer'}")
+            failed = True
+        continue
+    output = args[args.index("-o") + 1] if "-o" in args else ""
+    run = subprocess.run([ninja.group(1), "-C", tree, "-t", "commands", output], capture_output=True, text=True)
+    words = shlex.split(run.stdout.splitlines()[-1]) if run.returncode == 0 and run.stdout else []
+    tidy = [word[len("--tidy="):].split(";") for word in words if word.startswith("--tidy=")]
+    if not (words[1:3] == ["-E", "__run_co_compile"] and f"--source={source}" in words and len(tidy) == 1
+            and re.fullmatch(r"clang-tidy(-[0-9.]+)?", os.path.basename(tidy[0][0]))
+            and all(re.fullmatch(r"--extra-arg-before=--driver-mode=[a-z+]+", arg) for arg in tidy[0][1:])):
+        print(f"FAIL: {what}: ninja compiles {file} without clang-tidy beside the compiler, or gives clang-tidy "
+              f"options of its own: {' '.join(words[:5]) or run.stderr.strip()}")
+        failed = True
+if not failed:
+    print(f"{what}: each of its {len(entries)} compiles", "with the sanitizers, halting on the first report"
+          if check == "sanitizers" else "with clang-tidy beside the compiler, as .clang-tidy says")
+sys.exit(failed)
+PYTHON
+}
+read -r tidy_configure tidy_targets < <("$python3" - "$source/CMakePresets.json" <<'PYTHON'
+import json
+import sys
+
+presets = json.load(open(sys.argv[1]))
+builds = {preset["name"]: preset for preset in presets.get("buildPresets", [])}
+steps = next((flow["steps"] for flow in presets.get("workflowPresets", []) if flow["name"] == "tidy"), [])
+configure = next((step["name"] for step in steps if step["type"] == "configure"), "-")
+# A build preset's targets are its own, or else those of the first that it
+# inherits from that gives them.
+targets, name = None, next((step["name"] for step in steps if step["type"] == "build"), None)
+while targets is None and name in builds:
+    targets = builds[name].get("targets")
+    inherits = builds[name].get("inherits", [])
+    name = inherits if isinstance(inherits, str) else (inherits or [None])[0]
+print(configure, " ".join([targets] if isinstance(targets, str) else targets or ["all"]))
+PYTHON
+)
+if grep -q -x sanitize <<<"$named_stages" && configure "$work/tree" "${configure_of_test[sanitize]:-sanitize}"; then
+    built "$configured" sanitizers "the tree of the sanitize suite, ${configure_of_test[sanitize]:-sanitize}"
+fi
+if grep -q -x tidy <<<"$named_stages"; then
+    if [[ $tidy_targets != all ]]; then
+        echo "FAIL: the tidy workflow builds $tidy_targets, not every target, and clang-tidy checks only their sources"
+        failed=1
+    fi
+    if [[ $tidy_configure == - ]]; then
+        echo "FAIL: no tidy workflow configures a tree"
+        failed=1
+    elif configure "$work/tree" "$tidy_configure"; then
+        built "$configured" clang-tidy "the tree of the tidy workflow, $tidy_configure"
+    fi
+fi
 
 # Each stage failing in turn: the stages that DEVELOPING.md names, and the
 # git ls-files that .ci/lint begins with, each a counted call, in the order
