@@ -32,9 +32,12 @@ with the very command's arguments, its outputs left out:
   The preprocessed output is the truth here rather than the files: it holds
   what this compile reads for this machine, with macros and _Pragma
   expanded, comments and skipped #if branches gone, and its line markers
-  tell which file each line is read from: a file inside the sources is the
-  project's, whatever the compiler was told of it, and one outside them a
-  system header, whose own pragmas are not the project's doing. A project's
+  tell which file each line is read from: a system header is a file of an
+  installed package (dpkg-query -S) in one of the compiler's own folders of
+  headers, whose own pragmas are not the project's doing, and every other
+  file is the project's, whatever the compiler was told of it and wherever
+  it lies (the sources, the build tree, a folder of -I or -include, the end
+  of a symbolic link). A project's
   file that hides its lines as the system's (#pragma GCC system_header) or
   as another file's (#line) fails.
 
@@ -216,16 +219,46 @@ def stronger(name, value, macros):
     return None
 
 
+def search_dirs(compiler_word):
+    """The folders where COMPILER_WORD itself looks for <...> headers, with no
+    argument of a command's: its own, the C library's and the C++ library's."""
+    answer = subprocess.run([compiler_word, "-x", "c++", "-E", "-v", os.devnull],
+                            capture_output=True, text=True, check=True)
+    listed = answer.stderr.partition("#include <...> search starts here:\n")[2].partition("End of search list.")[0]
+    dirs = {os.path.normpath(line.strip()) for line in listed.splitlines() if line.strip()}
+    return tuple(sorted(dirs | {os.path.realpath(folder) for folder in dirs}))
+
+
+OWNED = {}
+
+
+def owned_by_dpkg(paths):
+    """Which of PATHS an installed package holds, as dpkg-query -S answers
+    (asked once a path); its patterns are globs, so their own characters are escaped."""
+    unknown = [path for path in dict.fromkeys(paths) if path not in OWNED]
+    if unknown:
+        patterns = [re.sub(r"([*?\[\]\\])", r"\\\1", path) for path in unknown]
+        answer = subprocess.run(["dpkg-query", "-S", *patterns], capture_output=True, text=True)
+        found = {line.split(": ", 1)[1] for line in answer.stdout.splitlines()
+                 if ": " in line and not line.startswith("diversion by ")}
+        OWNED.update((path, path in found) for path in unknown)
+    return {path for path in paths if OWNED[path]}
+
+
 def project_lines(arguments):
     """The lines of the project's own files in the command's preprocessed source,
     with its #define and #undef in their places (-dD), as (file, line, text); what
     hides those lines as the system's or another file's; or the compiler's
-    complaint. A file is the project's by its real path alone,
-    inside the sources, whatever its markers' flags say: the compiler marks as a
-    system header a folder given with -isystem and a file that says #pragma GCC
-    system_header, and a #line directive gives the lines after it another file's
-    name. The markers' flags 1 and 2, entering and leaving an #include, tell which
-    file is being read, and flag 3 whether as a system header. Once the main file
+    complaint. A file is the system's only where it is a file of an installed
+    package (dpkg-query -S) in one of the compiler's own folders of headers, by
+    the name it is read by or by its real path; any other, in the sources, the
+    build tree or anywhere else, given with -I, -isystem or -include or reached
+    by a symbolic link, is the project's, whatever its markers' flags say: the
+    compiler marks as a system header a folder given with -isystem and a file
+    that says #pragma GCC system_header, and a #line directive gives the lines
+    after it another file's name. The markers' flags 1 and 2, entering and
+    leaving an #include, tell which file is being read, and flag 3 whether as a
+    system header. Once the main file
     is read again after the compiler's own markers (its working directory,
     <built-in>, <command-line>), a marker without 1 and 2 that names another file
     is a #line directive. A system header's macro marks its expansion alone with 3
@@ -237,9 +270,24 @@ def project_lines(arguments):
     if answer.returncode:
         return None, [], answer.stderr
     root = os.path.realpath(source) + os.sep
+    system_dirs = search_dirs(arguments[0])
+    named = {}
+    for text in answer.stdout.splitlines():
+        marker = LINE_MARKER.match(text)
+        if marker and not marker[2].startswith("<"):
+            path = os.path.normpath(os.path.join(tree, re.sub(r"\\(.)", r"\1", marker[2])))
+            named[path] = [path, os.path.realpath(path)]
+    in_system_dirs = [candidate for candidates in named.values() for candidate in candidates
+                      if candidate.startswith(tuple(folder + os.sep for folder in system_dirs))]
+    systems = owned_by_dpkg(in_system_dirs)
 
     def own(path):
-        return not path.startswith("<") and path.startswith(root)
+        return not path.startswith("<") and not systems.intersection(named.get(path, [path]))
+
+    def shown(path):
+        """PATH as the messages name it: inside the sources by its relative path."""
+        real = os.path.realpath(path)
+        return os.path.relpath(real, source) if real.startswith(root) else real
 
     lines, hiding, reading, marked, started, number = [], [], [], "", False, 0
 
@@ -251,15 +299,15 @@ def project_lines(arguments):
         marker = LINE_MARKER.match(text)
         if marker:
             name = re.sub(r"\\(.)", r"\1", marker[2])
-            path = name if name.startswith("<") else os.path.realpath(os.path.join(tree, name))
+            path = name if name.startswith("<") else os.path.normpath(os.path.join(tree, name))
             flags = marker[3].split()
-            where = f"{os.path.relpath(reading[-1]['path'], source)}:{number}" if reading else ""
+            where = f"{shown(reading[-1]['path'])}:{number}" if reading else ""
             if "1" in flags or not reading:
                 reading.append(dict(path=path, entered="3" in flags))
             elif "2" in flags:
                 left = reading.pop()
                 if raised(left):
-                    hiding.append(f"{os.path.relpath(left['path'], source)} has its lines read as a system "
+                    hiding.append(f"{shown(left['path'])} has its lines read as a system "
                                   "header's (#pragma GCC system_header)")
                 if "3" in flags and not reading[-1]["entered"] and own(reading[-1]["path"]):
                     hiding.append(f"{where} has its lines read as a system header's (#pragma GCC system_header)")
@@ -272,11 +320,11 @@ def project_lines(arguments):
             number, marked = int(marker[1]), name
             continue
         if own(reading[-1]["path"]) and text.strip():
-            lines.append((os.path.relpath(reading[-1]["path"], source), number, text))
+            lines.append((shown(reading[-1]["path"]), number, text))
             reading[-1]["text"] = True
         number += 1
     if raised(reading[-1]):
-        hiding.append(f"{os.path.relpath(reading[-1]['path'], source)} has its lines read as a system "
+        hiding.append(f"{shown(reading[-1]['path'])} has its lines read as a system "
                       "header's (#pragma GCC system_header)")
     return lines, hiding, ""
 

@@ -62,7 +62,10 @@ def differs(flag):
 
 
 def by_source(what, file="probe.cpp"):
-    return rf"compiling \S*probe\.cpp: {re.escape(file)}:\d+ undoes dpkg's flags.*{what}"
+    """What build_flags.py says of WHAT in FILE, in the sources by its relative
+    path, or by its real path where FILE is a file of ELSEWHERE's."""
+    where = rf"/\S*{re.escape(file)}" if file.startswith(ELSEWHERE) else re.escape(file)
+    return rf"compiling \S*probe\.cpp: {where}:\d+ undoes dpkg's flags.*{what}"
 
 
 def hidden_file(how, file):
@@ -73,17 +76,23 @@ def hidden(how, file="probe.cpp"):
     return rf"compiling \S*probe\.cpp: {re.escape(file)}:\d+ {how}"
 
 
+# A folder beside the package's, outside its sources, for the project's files
+# that a build reads from elsewhere.
+ELSEWHERE = "elsewhere"
 BY_RULES = r".* \(debian/rules' DEB_BUILD_MAINT_OPTIONS=.* gives no "
 
 
-def case(expected="", fault="", machines=None, probe=PROBE, rules=RULES_OPTIONS, first=False, headers=None):
+def case(expected="", fault="", machines=None, probe=PROBE, rules=RULES_OPTIONS, first=False, headers=None,
+         elsewhere=None, links=None):
     """A fault: the arguments after Debian's in the probe's compile, the machines it
     applies to (None: all), what build_flags.py must say in a FAIL line ("" for
     none: it must pass), the probe's source, debian/rules' line of options,
-    whether a faultless compile comes before the probe's, and the project's
-    headers beside the probe, by name (the compile runs in obj/, beside them)."""
+    whether a faultless compile comes before the probe's, the project's
+    headers beside the probe, by name (the compile runs in obj/, beside them),
+    the project's files in a folder outside the sources, which the arguments
+    name as ELSEWHERE, and symbolic links beside the probe to those files."""
     return dict(expected=expected, fault=fault, machines=machines, probe=probe, rules=rules, first=first,
-                headers=headers or {})
+                headers=headers or {}, elsewhere=elsewhere or {}, links=links or {})
 
 
 # -Wno-format is none of them: the compiler refuses -Werror=format-security
@@ -164,6 +173,19 @@ FAULTS = [
          probe='#line 1 "/usr/include/x.h"\n' + PROBE),
     case(by_source("no_stack_protector"),
          probe='#line 1 "/usr/include/x.h"\n' + PROBE.replace("int main", "[[gnu::no_stack_protector]] int main")),
+    # The project's files outside the sources are the project's too, however
+    # the compile reaches them: only an installed package's file in the
+    # compiler's own folders is the system's.
+    case(by_source("#pragma GCC optimize", f"{ELSEWHERE}/guard.h"), f"-I{ELSEWHERE}",
+         probe='#include "guard.h"\n' + PROBE, elsewhere={"guard.h": '#pragma GCC optimize("O0")\n'}),
+    case(by_source("#pragma GCC optimize", f"{ELSEWHERE}/guard.h"), f"-isystem {ELSEWHERE}",
+         probe="#include <guard.h>\n" + PROBE, elsewhere={"guard.h": '#pragma GCC optimize("O0")\n'}),
+    case(by_source("no_stack_protector", f"{ELSEWHERE}/guard.h"), f"-include {ELSEWHERE}/guard.h",
+         elsewhere={"guard.h": "[[gnu::no_stack_protector]] int guarded();\n"}),
+    case(by_source("#undef _FORTIFY_SOURCE", f"{ELSEWHERE}/guard.h"), probe='#include "guard.h"\n' + PROBE,
+         elsewhere={"guard.h": "#undef _FORTIFY_SOURCE\n#include <cstdio>\n#define _FORTIFY_SOURCE 2\n"},
+         links={"guard.h": "guard.h"}),
+    case(fault=f"-I{ELSEWHERE}", probe='#include "guard.h"\n' + PROBE, elsewhere={"guard.h": "int guarded();\n"}),
     # The system's headers are not the project's: x86's intrinsics set their own targets.
     case(probe="#include <immintrin.h>\n" + PROBE, machines=("amd64", "i386")),
     # Words in a string are no pragma or attribute.
@@ -203,13 +225,20 @@ def check(work, name, fault, link=True):
     for header, text in fault["headers"].items():
         with open(os.path.join(package, header), "w") as file:
             file.write(text)
+    elsewhere = os.path.join(work, f"{name}-{ELSEWHERE}")
+    os.mkdir(elsewhere)
+    for header, text in fault["elsewhere"].items():
+        with open(os.path.join(elsewhere, header), "w") as file:
+            file.write(text)
+    for link, target in fault["links"].items():
+        os.symlink(os.path.join(elsewhere, target), os.path.join(package, link))
     sources = (["first.cpp"] if fault["first"] else []) + ["probe.cpp"]
     ninja = ""
     for file_name in sources:
         with open(os.path.join(package, file_name), "w") as file:
             file.write(fault["probe"] if file_name == "probe.cpp" else PROBE)
         stem = file_name.removesuffix(".cpp")
-        arguments = shlex.split(fault["fault"]) if file_name == "probe.cpp" else []
+        arguments = shlex.split(fault["fault"].replace(ELSEWHERE, elsewhere)) if file_name == "probe.cpp" else []
         command = [compiler, *compile_flags, *arguments, "-MD", "-MT", f"{stem}.o", "-MF", f"{stem}.o.d",
                    "-o", f"{stem}.o", "-c", os.path.join(package, file_name)]
         ninja += f"rule compile_{stem}\n  command = {shlex.join(command)}\nbuild {stem}.o: compile_{stem}\n"
@@ -232,6 +261,9 @@ def described(fault):
     words = [fault["fault"]] if fault["fault"] else []
     words += [f"probe.cpp: {line}" for line in fault["probe"].splitlines() if line not in PROBE.splitlines()]
     words += [f"{header}: {line}" for header, text in fault["headers"].items() for line in text.splitlines()]
+    words += [f"{header} -> {ELSEWHERE}/{target}" for header, target in fault["links"].items()]
+    words += [f"{ELSEWHERE}/{header}: {line}" for header, text in fault["elsewhere"].items()
+              for line in text.splitlines()]
     words += ["a faultless compile before it" if fault["first"] else ""]
     words += [f"debian/rules: {line}" for line in fault["rules"].splitlines() if line != RULES_OPTIONS.strip()]
     return "; ".join(word for word in words if word) or "no fault"
