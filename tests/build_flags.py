@@ -28,7 +28,9 @@ with the very command's arguments, its outputs left out:
   project's own files no #pragma GCC optimize, target or diagnostic that
   lowers one of dpkg's warnings, and no attribute optimize, target,
   no_stack_protector or nocf_check, and (with -dD) no #define or #undef of
-  a macro of the flags', which may undo it for the system's headers alone.
+  a macro of the flags' or of another that hardening rests on (the
+  compiler's __OPTIMIZE_SIZE__, the C library's __USE_FORTIFY_LEVEL, __bos,
+  ...), which may undo it for the system's headers alone.
   The preprocessed output is the truth here rather than the files: it holds
   what this compile reads for this machine, with macros and _Pragma
   expanded, comments and skipped #if branches gone, and its line markers
@@ -126,6 +128,16 @@ PRAGMA = re.compile(r"\s*#\s*pragma\s+GCC\s+"
 # push_macro or pop_macro in its output, but whatever they restore, the
 # #undef or #define between them is there.
 MACRO_CHANGE = re.compile(r"\s*#\s*(?:define|undef)\s+(\w+)")
+# The other macros that hardening rests on, which no flag's macros name but
+# which the project may not set either: the compiler's own of optimization and
+# of each protection's choices, and the C library's, which its headers work
+# fortification out into (features.h sets __USE_FORTIFY_LEVEL from
+# _FORTIFY_SOURCE and __OPTIMIZE__; sys/cdefs.h builds the checks of the
+# object's size on __bos and __glibc_objsize, and the checking functions on
+# __fortify_function).
+RESERVED = {name for macros in MACROS.values() for name in macros} | {
+    "_FORTIFY_SOURCE", "__OPTIMIZE__", "__OPTIMIZE_SIZE__", "__NO_INLINE__", "__PIC__", "__pic__",
+    "__USE_FORTIFY_LEVEL", "__fortify_function", "__bos", "__bos0", "__glibc_objsize", "__glibc_objsize0"}
 LINE_MARKER = re.compile(r'# (\d+) "((?:\\.|[^"\\])*)"((?: \d)*)$')
 
 
@@ -415,7 +427,7 @@ def check_compile(command, wanted, pie):
     if lines is None:
         return [], [f"the compiler refused it with -E -dD: {error.strip()}"]
     undone += hiding
-    guarded = {name for _, names in expected if names for name in names} | {"__OPTIMIZE__"}
+    guarded = {name for _, names in expected if names for name in names} | RESERVED
     undone += undone_by_source(lines, {warning_of(flag)[0] for flag in wanted if warning_of(flag)}, guarded)
     for flag in wanted:
         if macros_of(flag) is not None:

@@ -137,6 +137,12 @@ FAULTS = [
                "#define _FORTIFY_SOURCE 2\nint main() { std::puts(\"probe\"); }\n"),
     case(by_source("#undef __SSP_STRONG__"),
          probe="#undef __SSP_STRONG__\n#include <cstdio>\n#define __SSP_STRONG__ 3\n" + PROBE.split("\n", 1)[1]),
+    # The C library's own macros of fortification, set between its headers.
+    case(by_source("#undef __USE_FORTIFY_LEVEL"),
+         probe="#include <features.h>\n#undef __USE_FORTIFY_LEVEL\n#define __USE_FORTIFY_LEVEL 0\n" + PROBE),
+    case(by_source("#define __bos", "guard.h"), probe='#include "guard.h"\n' + PROBE,
+         headers={"guard.h": "#include <sys/cdefs.h>\n#undef __bos\n#define __bos(pointer) ((__SIZE_TYPE__) -1)\n"}),
+    case(by_source("#define __OPTIMIZE_SIZE__"), probe="#define __OPTIMIZE_SIZE__ 1\n" + PROBE),
     case(by_source("#pragma GCC optimize"), probe='#pragma GCC optimize("O0")\n' + PROBE),
     case(by_source("-Wformat-security"), probe='#pragma GCC diagnostic ignored "-Wformat-security"\n' + PROBE),
     case(by_source("-Wformat-security"),
