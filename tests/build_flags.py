@@ -20,6 +20,9 @@ with the very command's arguments, its outputs left out:
   optimization is dpkg's (-O1, -Os or -Og after it are not);
 - of the -f flags that define none, -Q --help=common says [enabled]
   (-fstack-clash-protection);
+- where -fcf-protection is given, -Q --help=target says -mmanual-endbr
+  [disabled] on x86, which else keeps __CET__ but puts no endbr
+  instruction at the start of a function;
 - each -W and -Werror= flag is reported on a small source that makes its
   diagnostic (-fsyntax-only), as an error for -Werror=. -Q --help=warnings
   cannot answer for them: it does not say which warnings are errors, nor
@@ -197,8 +200,8 @@ def defined(arguments):
     return found, ""
 
 
-def enabled_options(arguments):
-    answer = compiler(arguments + ["-Q", "--help=common"])
+def enabled_options(arguments, kind="common"):
+    answer = compiler(arguments + ["-Q", f"--help={kind}"])
     options = {}
     for line in answer.stdout.splitlines():
         parts = line.split()
@@ -411,6 +414,14 @@ def check_compile(command, wanted, pie):
                 undone.append(f"{flag} undone: the compiler has {name} {macros[name]}, not {value}")
             else:
                 asked.append(f"{name}={value}")
+    # -mmanual-endbr keeps __CET__ but leaves out the endbr instruction at
+    # the start of a function, which is what -fcf-protection's branch
+    # tracking gives.
+    for flag in wanted:
+        if flag.startswith("-fcf-protection") and flag != "-fcf-protection=none":
+            if enabled_options(arguments, "target").get("-mmanual-endbr"):
+                undone.append(f"{flag} undone: the compiler says -mmanual-endbr [enabled] (-Q --help=target): "
+                              "it puts no endbr instruction at the start of a function")
     levels = [flag for flag in wanted if re.fullmatch(r"-O\S*", flag)]
     if levels:
         given, dpkg = optimizers(arguments_only), optimizers(arguments_only + levels[-1:])

@@ -116,6 +116,7 @@ FAULTS = [
     case(undone("-fcf-protection"), "-fcf-protection=none", ("amd64", "i386")),
     # GCC 14 adds -fcf-protection's levels up, so branch alone needs none first.
     case(undone("-fcf-protection"), "-fcf-protection=none -fcf-protection=branch", ("amd64", "i386")),
+    case(undone("-fcf-protection"), "-mmanual-endbr", ("amd64", "i386")),
     case(undone("-mbranch-protection=standard"), "-mbranch-protection=none", ("arm64",)),
     case(undone("-mbranch-protection=standard"), "-mbranch-protection=pac-ret", ("arm64",)),
     case(undone("-Werror=format-security"), "-Wno-format-security"),
