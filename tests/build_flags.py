@@ -17,7 +17,10 @@ with the very command's arguments, its outputs left out:
   (-fstack-protector-all, _FORTIFY_SOURCE=3) differs too: the package
   carries dpkg's flags;
 - -Q --help=optimizers answers as with dpkg's -O put last, so the level of
-  optimization is dpkg's (-O1, -Os or -Og after it are not);
+  optimization is dpkg's (-O1, -Os or -Og after it are not), and for each
+  optimization as the same compiler with dpkg's flags alone does, so that
+  no -fno- takes one out of the level (-fno-tree-vectorize), but the
+  project's own choices (PROJECT_OPTIMIZERS);
 - of the -f flags that define none, -Q --help=common says [enabled]
   (-fstack-clash-protection);
 - where -fcf-protection is given, -Q --help=target says -mmanual-endbr
@@ -118,6 +121,10 @@ PROBE_HEADER = 'extern "C" int printf(const char *, ...) __attribute__((format(p
 # Of the macros that one choice of a flag defines, the others in its order of
 # strength, weakest first: one of these in place of dpkg's is not its undoing.
 STRENGTHS = [["__SSP_EXPLICIT__", "__SSP__", "__SSP_STRONG__", "__SSP_ALL__"]]
+# The optimizations that the project sets otherwise than dpkg's level does, and
+# how: no fused multiply-add where the code rounds twice, so that the output is
+# the same on every machine.
+PROJECT_OPTIMIZERS = {"-ffp-contract=": "off"}
 # What a project source may not say, where its own lines ask the compiler for
 # less than dpkg's flags: the attributes that change a function's
 # optimization, target or stack protector, and the pragmas that do it for the
@@ -424,15 +431,24 @@ def check_compile(command, wanted, pie):
                               "it puts no endbr instruction at the start of a function")
     levels = [flag for flag in wanted if re.fullmatch(r"-O\S*", flag)]
     if levels:
-        given, dpkg = optimizers(arguments_only), optimizers(arguments_only + levels[-1:])
-        other = [f"{option} {state}, not {dpkg.get(option)}" for option, state in given.items()
-                 if dpkg.get(option) != state]
+        given, at_level = optimizers(arguments), optimizers(arguments + levels[-1:])
+        other = [f"{option} {state}, not {at_level.get(option)}" for option, state in given.items()
+                 if at_level.get(option) != state]
+        # At dpkg's level, each optimization on its own, as dpkg's flags alone
+        # set it, but those that their own flags answer for and the project's own.
+        dpkg = optimizers([arguments[0], *wanted, source_file])
+        changed = [(option, state) for option, state in given.items()
+                   if dpkg.get(option) != state and option not in wanted
+                   and PROJECT_OPTIMIZERS.get(re.sub(r"\[.*\]$", "", option)) != state]
+        for option, state in [] if other else changed:
+            undone.append(f"{option} differs: -Q --help=optimizers has {state}, not dpkg's {dpkg.get(option)}"
+                          " (as with dpkg's flags alone)")
         if other:
             last = [word for word in arguments_only if re.fullmatch(r"-O\S*", word)][-1:] or ["no -O"]
             undone.append(f"{levels[-1]} differs: the command's last level, {last[0]}, is not dpkg's, "
                           f"-Q --help=optimizers has {'; '.join(other[:3])}{' and more' if len(other) > 3 else ''}"
                           f" (as with {levels[-1]} last)")
-        else:
+        elif not changed:
             asked.append(f"{levels[-1]} optimizers")
     lines, hiding, error = project_lines(arguments)
     if lines is None:

@@ -106,6 +106,13 @@ FAULTS = [
     case(differs("-O2"), "-O1"),
     case(differs("-O2"), "-Os"),
     case(differs("-O2"), "-Og"),
+    # One optimization of dpkg's level taken out, or changed, with the level kept.
+    case(differs("-ftree-loop-vectorize"), "-fno-tree-vectorize"),
+    case(differs("-finline"), "-fno-inline"),
+    case(differs("-fstrict-aliasing"), "-fno-strict-aliasing"),
+    case(differs("-ftrivial-auto-var-init="), "-ftrivial-auto-var-init=pattern"),
+    # The project's own choice: no fused multiply-add.
+    case(fault="-ffp-contract=off"),
     case(undone("-fstack-protector-strong"), "-fno-stack-protector"),
     case(undone("-fstack-protector-strong"), "-fstack-protector"),
     case(differs("-fstack-protector-strong"), "-fstack-protector-all"),
