@@ -426,9 +426,12 @@ def check_compile(command, wanted, pie):
     # tracking gives.
     for flag in wanted:
         if flag.startswith("-fcf-protection") and flag != "-fcf-protection=none":
-            if enabled_options(arguments, "target").get("-mmanual-endbr"):
+            manual = enabled_options(arguments, "target").get("-mmanual-endbr")
+            if manual:
                 undone.append(f"{flag} undone: the compiler says -mmanual-endbr [enabled] (-Q --help=target): "
                               "it puts no endbr instruction at the start of a function")
+            elif manual is not None:
+                asked.append("-mmanual-endbr [disabled]")
     levels = [flag for flag in wanted if re.fullmatch(r"-O\S*", flag)]
     if levels:
         given, at_level = optimizers(arguments), optimizers(arguments + levels[-1:])
