@@ -57,6 +57,7 @@ immediate binding, PIE) hardening-check reads in the package's program
 build. Usage: build_flags.py BUILD-TREE MACHINE SOURCE-DIR"""
 
 import bisect
+import functools
 import os
 import re
 import shlex
@@ -241,6 +242,7 @@ def stronger(name, value, macros):
     return None
 
 
+@functools.cache
 def search_dirs(compiler_word):
     """The folders where COMPILER_WORD itself looks for <...> headers, with no
     argument of a command's: its own, the C library's and the C++ library's."""
