@@ -8,10 +8,15 @@
 # its tests read the build tree, so the two steps are run here.
 # With TRACE, dpkg-buildpackage runs under strace, which writes to TRACE each
 # program that the build ran and each file that it opened, with the path that
-# the kernel opened: what the records must name (build_trace.sh). strace
-# changes no byte of the build; TRACE is no file of the release.
+# the kernel opened, and each process that it started and its end, so that a
+# trace with a process left out is seen: what the records must name
+# (build_trace.sh). strace changes no byte of the build; TRACE is no file of
+# the release.
+# The build's temporary files go to OUT/tmp, made empty here, not to the
+# machine's /tmp, where a file left by another could be read as the build's
+# own; no byte of the packages depends on where they are.
 file(REMOVE_RECURSE ${OUT})
-file(MAKE_DIRECTORY ${OUT})
+file(MAKE_DIRECTORY ${OUT}/tmp)
 execute_process(COMMAND dpkg-source -x ${DSC} ${OUT}/source COMMAND_ERROR_IS_FATAL ANY)
 file(READ ${COMMIT} commit)
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE native OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -21,7 +26,8 @@ if(NOT MACHINE STREQUAL native)
 endif()
 set(tracer)
 if(TRACE)
-  set(tracer strace -f --seccomp-bpf -qq -z -y -e signal=none -e trace=execve,execveat,open,openat,openat2 -o ${TRACE})
+  set(tracer strace -f --seccomp-bpf -q -z -y -e signal=none
+             -e trace=execve,execveat,open,openat,openat2,clone,clone3,fork,vfork -o ${TRACE})
 endif()
-execute_process(COMMAND ${tracer} dpkg-buildpackage -b ${host} --no-sign --changes-option=-DX-Hinded-Commit=${commit}
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${OUT}/tmp ${tracer} dpkg-buildpackage -b ${host} --no-sign --changes-option=-DX-Hinded-Commit=${commit}
   WORKING_DIRECTORY ${OUT}/source COMMAND_ERROR_IS_FATAL ANY)
