@@ -8,23 +8,22 @@
 # an installed package, not diverted by the administrator (dpkg-divert), and
 # that package must be in the record's Installed-Build-Depends at the version
 # and for the machine that dpkg-query -W says are installed (ii), and hold the
-# file as it shipped it (dpkg --verify). A name without a
+# file as it shipped it (dpkg --verify). Every package that the record names
+# must be installed so, used or not: a record written again after the build,
+# from another database, names what this machine never built with. A name without a
 # machine in the record is the build machine's package, or that of an
 # Architecture: all one, or of the one machine's installed where the build
-# machine's is not.
+# machine's is not. The record must be the one that the build wrote, as it
+# wrote it (built), and the trace whole, of every process of the build.
 # Left out are the files that are no package's: those of BUILD-DIR, which the
-# build unpacked and made; those of /tmp that the trace shows the build
-# creating (the compilers' temporary files, dpkg's test of the C compiler);
-# and, read but not run, the kernel's /proc and /sys, its devices in /dev
-# (not a plain file there, which a build could be given to read), the
-# machine's configuration in /etc, and the files of dpkg's database in
-# /var/lib/dpkg, which dpkg's own tools read and dpkg alone writes. Folders
-# hold no bytes. Any other file, /usr/local's, /opt's, /run's, /var/tmp's or
-# another of /tmp, must be a package's.
-# /etc stays out: the build reads there what no package holds (ld.so.cache)
-# and conffiles that the administrator may change by design, and dpkg's
-# tools read each machine's ld.so.conf.d, recorded or not; what /etc's
-# settings do to the build, build_flags checks in the build itself.
+# build unpacked and made, its temporary files among them (the release gives
+# each build a TMPDIR there); and, read but not run, the kernel's /proc and
+# /sys, its devices in /dev (not a plain file there, which a build could be
+# given to read), the few settings of the machine in /etc that no package
+# holds (etc_setting), and the files of dpkg's database in /var/lib/dpkg,
+# which dpkg's own tools read and dpkg alone writes. Folders hold no bytes.
+# Any other file, /usr/local's, /opt's, /run's, /var/tmp's, /tmp's or any
+# other of /etc, must be a package's.
 # Arguments: BUILDINFO TRACE BUILD-DIR. dpkg's tools read DPKG_ADMINDIR, where
 # set, for their database.
 buildinfo=$1 trace=$2 build=$3
@@ -40,11 +39,30 @@ build=$(realpath -m "$build")
 # that its process opens by AT_FDCWD, which strace -y names, and which is its
 # folder still, since the dynamic loader opens the libraries before the
 # program can move; one that opened none is "lost".
+# The trace is whole where each process in it is dpkg-buildpackage's, whose
+# run is its first line, or one that a process of it started (clone, clone3,
+# fork or vfork), and where each process started ends in it (strace's "+++
+# exited" or "+++ killed" line), once for each time that its number was
+# given: "unstarted PID" or "unended PID" where not. A process's lines cut
+# out leave its start without its end.
+# Where strace writes a call's line in two, the first "<unfinished ...>", it
+# writes the rest on the next line, without the process's number.
 strace_paths() {
     awk '
         function unquote(s) { sub(/^"/, "", s); sub(/"$/, "", s); return s }
+        held != "" {
+            if ($0 ~ /^[^0-9]/) $0 = held $0
+            else print "unread " held " <unfinished ...>"
+            held = ""
+        }
+        sub(/ <unfinished \.\.\.>$/, "") { held = $0; next }
         {
             pid = $1
+            seen[pid] = 1
+            if (NR == 1) {
+                root = pid
+                if ($0 !~ /^[0-9]+ +execve\("[^"]*\/dpkg-buildpackage", .* = 0$/) print "first " $0
+            }
             if (pid in relative && match($0, /AT_FDCWD<[^>]*>/)) {
                 print "ran " substr($0, RSTART + 9, RLENGTH - 10) "/" relative[pid]
                 delete relative[pid]
@@ -65,6 +83,15 @@ strace_paths() {
             else print "ran " part[2] "/" path
             next
         }
+        $0 ~ /^[0-9]+ +(clone3?|v?fork)\(.*\) += [0-9]+$/ {
+            parent[$NF] = pid
+            started[$NF]++
+            next
+        }
+        $0 ~ /^[0-9]+ +\+\+\+ (exited with [0-9]+|killed by SIG[A-Z0-9]+( \(core dumped\))?) \+\+\+$/ {
+            ended[pid]++
+            next
+        }
         $0 ~ /^[0-9]+ +open(at2?)?\(/ && match($0, /= [0-9]+<.*>$/) {
             path = substr($0, RSTART, RLENGTH)
             sub(/^= [0-9]+</, "", path)
@@ -74,7 +101,17 @@ strace_paths() {
             next
         }
         { print "unread " $0 }
-        END { for (pid in relative) print "lost " relative[pid] }
+        END {
+            if (held != "") print "unread " held " <unfinished ...>"
+            for (pid in relative) print "lost " relative[pid]
+            for (pid in seen) {
+                hops = 0
+                for (up = pid; up != root && up in parent && hops++ < 100000; up = parent[up]) continue
+                if (up != root) print "unstarted " pid
+            }
+            for (pid in seen) if (ended[pid] < started[pid] + (pid == root)) print "unended " pid
+            for (pid in started) if (!(pid in seen)) print "unended " pid
+        }
     ' "$trace" | sort -u
 }
 
@@ -95,14 +132,32 @@ interpreters() {
     done
 }
 
+# etc_setting PATH: PATH is one of the machine's settings in /etc that the
+# C library, the loader or dpkg read in every program whatever the build,
+# which no package holds, or each machine's package, recorded or not: the
+# loader's cache and the list of its folders (they name folders, and each
+# library that the loader then opens is checked itself), the users and
+# groups and where to look them up, the names of the locales, the time
+# zone, and the administrator's options to dpkg. Any other file of /etc, a
+# script given to sh among them, must be a package's, as a file of /usr is;
+# a conffile may still be as the administrator changed it (unchanged).
+etc_setting() {
+    case $1 in
+    /etc/ld.so.cache | /etc/ld.so.conf | /etc/ld.so.conf.d/*.conf | /etc/ld.so.preload) return 0 ;;
+    /etc/passwd | /etc/group | /etc/nsswitch.conf | /etc/hosts) return 0 ;;
+    /etc/locale.alias | /etc/localtime | /etc/timezone | /etc/dpkg/dpkg.cfg.d/*) return 0 ;;
+    esac
+    return 1
+}
+
 # skipped KIND PATH: PATH is no package's file, for a program run (ran) or a
 # file read (read).
 skipped() {
     [[ $2 == "$build"/* ]] && return 0
-    [[ $2 == /tmp/* ]] && grep -qxF -- "made $2" "$work/traced" && return 0
     [[ $1 == read ]] || return 1
+    etc_setting "$2" && return 0
     case $2 in
-    /proc/* | /sys/* | /etc/*) return 0 ;;
+    /proc/* | /sys/*) return 0 ;;
     /var/lib/dpkg/status | /var/lib/dpkg/arch | /var/lib/dpkg/diversions | /var/lib/dpkg/statoverride) return 0 ;;
     /var/lib/dpkg/updates | /var/lib/dpkg/updates/* | /var/lib/dpkg/triggers/* | /var/lib/dpkg/info/*) return 0 ;;
     /dev/*) [[ -e $2 && ! -f $2 ]] && return 0 ;;
@@ -156,6 +211,7 @@ recorded() {
         my $record = Dpkg::Control->new(type => CTRL_FILE_BUILDINFO);
         $record->load($ARGV[0]) or exit 1;
         print "Build-Architecture\t$record->{q{Build-Architecture}}\n";
+        print "Build-Date\t$record->{q{Build-Date}}\n";
         # The name that dpkg-genbuildinfo gives the record it writes: no
         # epoch, and the machine that it was built for.
         (my $version = $record->{Version}) =~ s/^\d+://;
@@ -238,15 +294,67 @@ unchanged() {
 
 # The trace must be of a dpkg-buildpackage that ran and wrote this record
 # (dpkg-genbuildinfo writes it as NAME.new, then renames it), so that no
-# machine's record is held against another's trace; be read whole, and know
-# where each program it ran was.
+# machine's record is held against another's trace; be read whole, with
+# every process of the build and none other, and know where each program it
+# ran was.
 traced() {
     local file
     grep -qx 'ran .*/dpkg-buildpackage' "$work/traced" || { echo "no dpkg-buildpackage in $trace"; return 1; }
     file=$(sed -n 's/^File\t//p' "$work/record")
     awk -v f="$file" '$1 == "made" { n = split($0, part, "/"); if (part[n] == f || part[n] == f ".new") found = 1 } END { exit !found }' \
         "$work/traced" || { echo "no $file written in $trace"; return 1; }
-    ! sed -n 's/^lost /run from an unknown folder: /p; s/^unread /a line not of a program run or a file opened: /p' "$work/traced" | grep .
+    ! sed -n 's/^lost /run from an unknown folder: /p; s/^unread /a line not of a program run or a file opened: /p
+        s/^first /a trace that begins with no run of dpkg-buildpackage: /p
+        s/^unstarted /a process that no process of the build started: /p
+        s/^unended /a process of the build whose end is not in the trace, its lines cut: /p' "$work/traced" | grep .
+}
+
+# The record must be the one that the build wrote into BUILD-DIR, as it
+# wrote it: the same bytes, the file not changed after the trace's last
+# line, and dated by dpkg-genbuildinfo no later than that. A record written
+# again after the build, and the file's time set back, still has its later
+# Build-Date.
+built() {
+    local file date end
+    file=$(sed -n 's/^File\t//p' "$work/record")
+    [[ -f $build/$file ]] || { echo "no $file in $build, where the build wrote it"; return 1; }
+    cmp -s -- "$buildinfo" "$build/$file" || { echo "$buildinfo is not the $build/$file that the build wrote"; return 1; }
+    end=$(stat -c %Y -- "$trace")
+    if [[ $build/$file -nt $trace ]]; then
+        echo "$build/$file changed after the trace's end: $(date -u -r "$build/$file" '+%F %T'), the trace $(date -u -d "@$end" '+%F %T') UTC"
+        return 1
+    fi
+    date=$(sed -n 's/^Build-Date\t//p' "$work/record")
+    [[ -n $date ]] || { echo "$file gives no Build-Date"; return 1; }
+    if ! (($(date -d "$date" +%s) <= end)); then
+        echo "$file dated after the trace's end: Build-Date $date, the trace $(date -u -d "@$end" -R)"
+        return 1
+    fi
+}
+
+# current: each package that the record names is installed whole here, at
+# the version and for the machine that the record gives (dpkg-query -W), as
+# the packages that the build used are; a name without a machine as in
+# verdict.
+current() {
+    awk -F '\t' '
+        FILENAME == ARGV[1] {
+            name = $2
+            sub(/:[^:]*$/, "", name)
+            all[name] = all[name] (all[name] == "" ? "" : ", ") $2 " (= " $3 ", " $4 ")"
+            if ($4 == "ii") { have[$2 "\t" $3] = 1; here[$2] = 1; some[name "\t" $3] = 1 }
+            next
+        }
+        $1 == "Build-Architecture" { arch = $2; next }
+        $1 == "Build-Date" || $1 == "File" { next }
+        index($1, ":") { if (!(($1 "\t" $2) in have)) wrong($1, $1, $2); next }
+        !(($1 ":all\t" $2) in have || ($1 ":" arch "\t" $2) in have || !(($1 ":" arch) in here) && ($1 "\t" $2) in some) { wrong($1, $1, $2) }
+        function wrong(what, name, version) {
+            sub(/:.*/, "", name)
+            print "recorded, not installed so here: " what " (= " version "); dpkg-query -W has " (name in all ? all[name] : "none")
+            bad = 1
+        }
+        END { exit bad }' "$work/installed" "$work/record"
 }
 
 strace_paths >"$work/traced" || exit 1
@@ -260,7 +368,9 @@ installed >"$work/installed"
 : >"$work/used"
 recorded "$buildinfo" >"$work/record" || { echo "FAIL: dpkg cannot read $buildinfo"; exit 1; }
 
-step "strace's trace, read whole, names a dpkg-buildpackage and each program's folder" traced
+step "strace's trace, read whole, names a dpkg-buildpackage, each process of it and each program's folder" traced
+step "$(basename "$buildinfo") is the record that the build wrote, as it wrote it" built
+step "each package that $(basename "$buildinfo") names is installed whole here, at its version and machine" current
 step "each program that ran is a package's that $(basename "$buildinfo") names at its version and machine here" verdict ran
 step "each file that the build read is a package's that $(basename "$buildinfo") names at its version and machine here" verdict read
 step "each file that the build ran or read is as its package shipped it (dpkg --verify)" unchanged

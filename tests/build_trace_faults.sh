@@ -11,7 +11,13 @@
 # in place, a file of /var/tmp, /run or /dev/shm given to the build, one beside
 # the build tree, a loader of none, a program by execveat in each form, another
 # machine's record, a line that the check cannot read; and the files of the
-# build's own, of the kernel, the devices, /etc and dpkg's database.
+# build's own, of the kernel, the devices, /etc and dpkg's database; a trace
+# with a process's lines cut, with one that the build did not start, with a
+# line that strace wrote in two; a record written again after the build, or
+# naming a package at a version not installed, though unused; a script of
+# /etc given to sh, a file of /tmp opened to write and then read, the C
+# library overwritten in place, which dpkg knows by its /lib name, and a
+# program by a relative path while another process opens a file elsewhere.
 # Arguments: CHECK AMD64-BUILDINFO ARM64-BUILDINFO
 checker=$1 amd64=$2 arm64=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -53,16 +59,21 @@ awk -v cross="$cross_package" '/^Package: / { this = $2 } this == cross && /^Sta
 database lib_diversion
 dpkg-divert --admindir "$work/lib_diversion" --local --no-rename \
     --divert /lib/x86_64-linux-gnu/libc.so.6.distrib --add /lib/x86_64-linux-gnu/libc.so.6 >/dev/null
-# The native compiler's bytes other than those that its package's sums say,
-# as a file overwritten in place: the file lists are dpkg's, the sums of that
-# package are changed.
-database changed_compiler
-rm "$work/changed_compiler/info"
-mkdir "$work/changed_compiler/info"
-cp -s /var/lib/dpkg/info/* "$work/changed_compiler/info/"
-rm "$work/changed_compiler/info/${native_sums##*/}"
-sed "s|^[0-9a-f]*  ${native_compiler#/}\$|00000000000000000000000000000000  ${native_compiler#/}|" \
-    "$native_sums" >"$work/changed_compiler/info/${native_sums##*/}"
+# changed DATABASE SUMS FILE: FILE's bytes other than those that its
+# package's SUMS say, as a file overwritten in place: the file lists are
+# dpkg's, the sums of that package are changed.
+changed() {
+    database "$1"
+    rm "$work/$1/info"
+    mkdir "$work/$1/info"
+    cp -s /var/lib/dpkg/info/* "$work/$1/info/"
+    rm "$work/$1/info/${2##*/}"
+    sed "s|^[0-9a-f]*  ${3#/}\$|00000000000000000000000000000000  ${3#/}|" "$2" >"$work/$1/info/${2##*/}"
+}
+changed changed_compiler "$native_sums" "$native_compiler"
+# The C library, by the name that dpkg knows it by, /lib's on Debian 12.
+libc_sums=$(dpkg-query --control-path libc6:amd64 md5sums)
+changed changed_libc "$libc_sums" "/$(sed -n 's|^[0-9a-f]*  \(\(usr/\)\?lib/x86_64-linux-gnu/libc\.so\.6\)$|\1|p' "$libc_sums")"
 
 # The records: the release's, and copies that differ in one entry.
 cp "$amd64" "$work/amd64"
@@ -73,6 +84,12 @@ sed '/^ libc6:arm64 (/d' "$arm64" >"$work/no_arm64_libc"
 sed '/^ tzdata (/d' "$amd64" >"$work/no_tzdata"
 sed '/^ libdpkg-perl (/d' "$amd64" >"$work/no_libdpkg_perl"
 sed '/^ libc6\(:[a-z0-9]*\)\? (/d' "$amd64" >"$work/no_libc"
+# Records as dpkg-genbuildinfo writes them again after the build: later, or
+# from another database, with a package that the build did not use at a
+# version not installed, by its name alone or with its machine.
+sed "s/^Build-Date: .*/Build-Date: $(date -R -d '+1 day')/" "$amd64" >"$work/later_date"
+sed 's/^ \(tzdata (= [^)]*\))/ \1+other)/' "$amd64" >"$work/other_tzdata"
+sed 's/^ \(libc6:arm64 (= [^)]*\))/ \1+other)/' "$arm64" >"$work/other_arm64_libc"
 # A file that several packages hold, each as dpkg names it and at its version.
 shared=/usr/share/lintian/overrides/libc6
 shared_owners=$(dpkg-query -S "$shared" | sed 's/: .*//; s/, /\n/g' | while read -r package; do
@@ -86,36 +103,68 @@ chmod +x "$build/source/debian/rules" "$build/source/debian/other_rules"
 # A build-tree program whose loader no package holds.
 echo 'int main(void) { return 0; }' | gcc -x c - -o "$build/source/other_loader" -Wl,--dynamic-linker=/opt/loader/ld.so
 
-# trace STEP...: a trace in strace's form of a dpkg-buildpackage that took
-# each STEP: ran:PROGRAM, relative:PROGRAM (run by a relative path),
-# padded:PROGRAM (with its process's number padded, as strace aligns it after
-# a shorter one), at:PROGRAM (by execveat from the build tree), fd:PROGRAM (by
-# execveat of a descriptor, AT_EMPTY_PATH), in:FOLDER (a file opened from
-# FOLDER), read:FILE or made:FILE (opened to write), other:CALL (a line of
-# another call), wrote:RECORD (the record that it wrote, else the case's);
-# with no STEP, a trace of nothing.
+# line PID STEP: the line that strace writes for STEP of process PID:
+# ran:PROGRAM, relative:PROGRAM (run by a relative path), at:PROGRAM (by
+# execveat from the build tree), fd:PROGRAM (by execveat of a descriptor,
+# AT_EMPTY_PATH), in:FOLDER (a file opened from FOLDER), read:FILE or
+# made:FILE (opened to write), other:CALL (a line of another call).
+line() {
+    case $2 in
+    at:*) echo "$1 execveat(AT_FDCWD<$build/source>, \"${2#at:}\", [\"${2#at:}\"], 0x7ffd /* 40 vars */, 0) = 0" ;;
+    fd:*) echo "$1 execveat(3<${2#fd:}>, \"\", [\"${2#fd:}\"], 0x7ffd /* 40 vars */, AT_EMPTY_PATH) = 0" ;;
+    ran:* | relative:*) echo "$1 execve(\"${2#*:}\", [\"${2#*:}\"], 0x7ffd /* 40 vars */) = 0" ;;
+    other:*) echo "$1 ${2#other:}" ;;
+    in:*) echo "$1 openat(AT_FDCWD<${2#in:}>, \"/etc/ld.so.cache\", O_RDONLY|O_CLOEXEC) = 3</etc/ld.so.cache>" ;;
+    read:*) echo "$1 openat(AT_FDCWD<$build/source>, \"${2#read:}\", O_RDONLY|O_CLOEXEC) = 3<${2#read:}>" ;;
+    made:*) echo "$1 openat(AT_FDCWD<$build/source>, \"${2#made:}\", O_RDWR|O_CREAT|O_EXCL, 0600) = 3<${2#made:}>" ;;
+    esac
+}
+
+# trace STEP...: a trace in strace's form of a dpkg-buildpackage (process
+# 100) that started process 101, which wrote the record and took each STEP
+# (line), and of their ends; or with another process: padded:PROGRAM (run by
+# a process whose number strace padded, as it aligns it after a shorter
+# one), as:PID:STEP (STEP taken by process PID, which 101 started),
+# unstarted:PID:STEP (by a process that none started), cut:PID (a process
+# that 101 started, whose lines are cut out); split:STEP (STEP's line
+# written in two, as strace writes a call that another process's line
+# interrupts); wrote:RECORD (the record that it wrote, else the case's) and
+# later (one not of the trace) name no line. With no STEP, a trace of
+# nothing.
 trace() {
-    local step record=$record
+    local step pid ended=()
     (($#)) || return 0
     echo '100 execve("/usr/bin/dpkg-buildpackage", ["dpkg-buildpackage", "-b"], 0x7ffd /* 40 vars */) = 0'
-    for step; do
-        [[ $step == wrote:* ]] && record=${step#wrote:}
-    done
+    echo '100 clone(child_stack=NULL, flags=CLONE_CHILD_CLEARTID|CLONE_CHILD_SETTID|SIGCHLD, child_tidptr=0x7f01) = 101'
     # dpkg-genbuildinfo writes the record as NAME.new beside the source.
-    record=$(awk '$1 == "Source:" { s = $2 } $1 == "Version:" { v = $2 } $1 == "Architecture:" { a = $2 }
-        END { print s "_" v "_" a ".buildinfo" }' "$work/$record")
-    echo "101 openat(AT_FDCWD<$build/source>, \"../$record.new\", O_WRONLY|O_CREAT|O_TRUNC|O_CLOEXEC, 0666) = 3<$build/$record.new>"
+    echo "101 openat(AT_FDCWD<$build/source>, \"../$written.new\", O_WRONLY|O_CREAT|O_TRUNC|O_CLOEXEC, 0666) = 3<$build/$written.new>"
     for step; do
         case $step in
-        at:*) echo "101 execveat(AT_FDCWD<$build/source>, \"${step#at:}\", [\"${step#at:}\"], 0x7ffd /* 40 vars */, 0) = 0" ;;
-        fd:*) echo "101 execveat(3<${step#fd:}>, \"\", [\"${step#fd:}\"], 0x7ffd /* 40 vars */, AT_EMPTY_PATH) = 0" ;;
-        ran:* | relative:*) echo "101 execve(\"${step#*:}\", [\"${step#*:}\"], 0x7ffd /* 40 vars */) = 0" ;;
-        padded:*) echo "2596  execve(\"${step#*:}\", [\"${step#*:}\"], 0x7ffd /* 40 vars */) = 0" ;;
-        other:*) echo "101 ${step#other:}" ;;
-        in:*) echo "101 openat(AT_FDCWD<${step#in:}>, \"/etc/ld.so.cache\", O_RDONLY|O_CLOEXEC) = 3</etc/ld.so.cache>" ;;
-        read:*) echo "101 openat(AT_FDCWD<$build/source>, \"${step#read:}\", O_RDONLY|O_CLOEXEC) = 3<${step#read:}>" ;;
-        made:*) echo "101 openat(AT_FDCWD<$build/source>, \"${step#made:}\", O_RDWR|O_CREAT|O_EXCL, 0600) = 3<${step#made:}>" ;;
+        padded:*)
+            echo '101 vfork()                           = 2596'
+            line '2596 ' "ran:${step#padded:}"
+            ended+=('2596 ')
+            ;;
+        as:*)
+            pid=${step#as:} pid=${pid%%:*}
+            echo "101 clone3({flags=CLONE_VM|CLONE_VFORK, exit_signal=SIGCHLD, stack=0x7f02, stack_size=0x9000}, 88) = $pid"
+            line "$pid" "${step#as:"$pid":}"
+            ended+=("$pid")
+            ;;
+        unstarted:*)
+            pid=${step#unstarted:} pid=${pid%%:*}
+            line "$pid" "${step#unstarted:"$pid":}"
+            ended+=("$pid")
+            ;;
+        cut:*) echo "101 vfork()                           = ${step#cut:}" ;;
+        split:*)
+            line 101 "${step#split:}" | sed 's/\(, O_[^)]*\)\() = .*\)/\1 <unfinished ...>\n\2/'
+            ;;
+        *) line 101 "$step" ;;
         esac
+    done
+    for pid in "${ended[@]}" 101 100; do
+        echo "$pid +++ exited with 0 +++"
     done
 }
 
@@ -143,7 +192,17 @@ steps_of() {
 while IFS='|' read -r name record db said steps; do
     # shellcheck disable=SC2086 # the steps are words
     mapfile -t steps < <(steps_of $steps)
+    # The record that the build wrote, in the build tree before the trace's end.
+    wrote=$record
+    for step in "${steps[@]}"; do
+        [[ $step == wrote:* ]] && wrote=${step#wrote:}
+    done
+    written=$(awk '$1 == "Source:" { s = $2 } $1 == "Version:" { v = $2 } $1 == "Architecture:" { a = $2 }
+        END { print s "_" v "_" a ".buildinfo" }' "$work/$wrote")
+    rm -f "$build"/*.buildinfo
+    cp "$work/$wrote" "$build/$written"
     trace "${steps[@]}" >"$work/trace"
+    [[ " ${steps[*]} " == *" later "* ]] && touch -d '+1 hour' "$build/$written"
     DPKG_ADMINDIR=$work/$db bash "$checker" "$work/$record" "$work/trace" "$build" >"$work/out" 2>&1
     status=$?
     if [[ -z $said ]]; then
@@ -156,8 +215,21 @@ done <<EOF
 the cross compiler, its headers and arm64's C library, as recorded|arm64|db||cross
 the MinGW compiler and runtime, as recorded|amd64|db||mingw
 the native compiler, and debian/rules run by make from the tree|amd64|db||native
-the build's own files in /tmp, made and then read or run|amd64|db||made:/tmp/ccA1.s read:/tmp/ccA1.s made:/tmp/VM4Z ran:/tmp/VM4Z
-what the build reads of the kernel, its devices, /etc and dpkg's database|amd64|db||native read:/proc/self/maps read:/sys/devices/system/cpu/online read:/dev/null read:/dev/urandom read:/etc/ld.so.cache read:/var/lib/dpkg/status read:/var/lib/dpkg/info/dpkg.list read:/var/lib/dpkg/triggers/File
+the build's own files in its TMPDIR, made and then read or run|amd64|db||made:$build/tmp/ccA1.s read:$build/tmp/ccA1.s made:$build/tmp/VM4Z ran:$build/tmp/VM4Z
+what the build reads of the kernel, its devices, /etc and dpkg's database|amd64|db||native read:/proc/self/maps read:/sys/devices/system/cpu/online read:/dev/null read:/dev/urandom read:/etc/ld.so.cache read:/etc/ld.so.conf.d/x86_64-linux-gnu.conf read:/etc/passwd read:/etc/dpkg/dpkg.cfg read:/var/lib/dpkg/status read:/var/lib/dpkg/info/dpkg.list read:/var/lib/dpkg/triggers/File
+the compiler's own processes, one of them a line written in two|amd64|db||native as:102:ran:/usr/lib/gcc/x86_64-linux-gnu/$gcc/cc1plus as:103:ran:/usr/bin/x86_64-linux-gnu-as split:read:/usr/include/stdio.h
+a trace with the lines of a compiler's process cut out|amd64|db|its lines cut: 102|native cut:102
+a trace with a process that the build did not start|amd64|db|no process of the build started: 300|native unstarted:300:read:/usr/include/stdio.h
+a header that no package holds, in a line written in two|amd64|db|no package's: /usr/local/include/stdio.h|native split:read:/usr/local/include/stdio.h
+a record written again after the build, dated after the trace|later_date|db|dated after the trace's end|native
+a record written again into the build tree after the trace's end|amd64|db|changed after the trace's end|native later
+a record other than the one that the build wrote|no_tzdata|db|that the build wrote|native wrote:amd64
+a record with a package that the build did not use at a version not installed|other_tzdata|db|recorded, not installed so here: tzdata (= |native
+the same, of a package by its name and machine|other_arm64_libc|db|recorded, not installed so here: libc6:arm64 (= |ran:/usr/bin/aarch64-linux-gnu-g++
+a script of /etc that the build gives to sh|amd64|db|no package's: /etc/hinded-build.sh|native ran:/bin/sh read:/etc/hinded-build.sh
+a file of /tmp, there before the build, opened to write and then read|amd64|db|no package's: /tmp/ccA1.s|native made:/tmp/ccA1.s read:/tmp/ccA1.s
+the C library overwritten in place, which dpkg knows by its /lib name|amd64|changed_libc|changed: /usr/lib/x86_64-linux-gnu/libc.so.6, of libc6:amd64 (dpkg --verify: ??5??????|native read:/usr/lib/x86_64-linux-gnu/libc.so.6
+a program by a relative path, while another process opens a file in another folder|amd64|db|no package's: /opt/wrappers/bin/g++|relative:g++ as:102:in:/usr/bin in:/opt/wrappers/bin
 a header of /var/tmp on the compiler's include path|amd64|db|no package's: /var/tmp/x/string|native read:/var/tmp/x/string
 a library of /dev/shm preloaded|amd64|db|no package's: /dev/shm/hinded-trace/x.so|native read:/dev/shm/hinded-trace/x.so
 a header of /run that the flags include|amd64|db|no package's: /run/x/pre.h|native read:/run/x/pre.h
