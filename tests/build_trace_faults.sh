@@ -12,12 +12,13 @@
 # the build tree, a loader of none, a program by execveat in each form, another
 # machine's record, a line that the check cannot read; and the files of the
 # build's own, of the kernel, the devices, /etc and dpkg's database; a trace
-# with a process's lines cut, with one that the build did not start, with a
-# line that strace wrote in two; a record written again after the build, or
-# naming a package at a version not installed, though unused; a script of
-# /etc given to sh, a file of /tmp opened to write and then read, the C
-# library overwritten in place, which dpkg knows by its /lib name, and a
-# program by a relative path while another process opens a file elsewhere.
+# with a process's lines or its end cut, with one that the build did not
+# start, with a line that strace wrote in two; a record written again after
+# the build, or naming a package at a version not installed, though unused;
+# a script of /etc given to sh, a file of /tmp opened to write and then
+# read, the C library overwritten in place, which dpkg knows by its /lib
+# name, and a program by a relative path while another process opens a file
+# elsewhere.
 # Arguments: CHECK AMD64-BUILDINFO ARM64-BUILDINFO
 checker=$1 amd64=$2 arm64=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -125,8 +126,9 @@ line() {
 # (line), and of their ends; or with another process: padded:PROGRAM (run by
 # a process whose number strace padded, as it aligns it after a shorter
 # one), as:PID:STEP (STEP taken by process PID, which 101 started),
-# unstarted:PID:STEP (by a process that none started), cut:PID (a process
-# that 101 started, whose lines are cut out); split:STEP (STEP's line
+# unended:PID:STEP (the same, its end cut out), unstarted:PID:STEP (by a
+# process that none started), cut:PID (a process that 101 started, whose
+# lines are cut out); split:STEP (STEP's line
 # written in two, as strace writes a call that another process's line
 # interrupts); wrote:RECORD (the record that it wrote, else the case's) and
 # later (one not of the trace) name no line. With no STEP, a trace of
@@ -145,11 +147,11 @@ trace() {
             line '2596 ' "ran:${step#padded:}"
             ended+=('2596 ')
             ;;
-        as:*)
-            pid=${step#as:} pid=${pid%%:*}
+        as:* | unended:*)
+            pid=${step#*:} pid=${pid%%:*}
             echo "101 clone3({flags=CLONE_VM|CLONE_VFORK, exit_signal=SIGCHLD, stack=0x7f02, stack_size=0x9000}, 88) = $pid"
-            line "$pid" "${step#as:"$pid":}"
-            ended+=("$pid")
+            line "$pid" "${step#*:"$pid":}"
+            [[ $step == as:* ]] && ended+=("$pid")
             ;;
         unstarted:*)
             pid=${step#unstarted:} pid=${pid%%:*}
@@ -219,6 +221,7 @@ the build's own files in its TMPDIR, made and then read or run|amd64|db||made:$b
 what the build reads of the kernel, its devices, /etc and dpkg's database|amd64|db||native read:/proc/self/maps read:/sys/devices/system/cpu/online read:/dev/null read:/dev/urandom read:/etc/ld.so.cache read:/etc/ld.so.conf.d/x86_64-linux-gnu.conf read:/etc/passwd read:/etc/dpkg/dpkg.cfg read:/var/lib/dpkg/status read:/var/lib/dpkg/info/dpkg.list read:/var/lib/dpkg/triggers/File
 the compiler's own processes, one of them a line written in two|amd64|db||native as:102:ran:/usr/lib/gcc/x86_64-linux-gnu/$gcc/cc1plus as:103:ran:/usr/bin/x86_64-linux-gnu-as split:read:/usr/include/stdio.h
 a trace with the lines of a compiler's process cut out|amd64|db|its lines cut: 102|native cut:102
+a trace with the end of a compiler's process cut out|amd64|db|its lines cut: 102|native unended:102:ran:/usr/lib/gcc/x86_64-linux-gnu/$gcc/cc1plus
 a trace with a process that the build did not start|amd64|db|no process of the build started: 300|native unstarted:300:read:/usr/include/stdio.h
 a header that no package holds, in a line written in two|amd64|db|no package's: /usr/local/include/stdio.h|native split:read:/usr/local/include/stdio.h
 a record written again after the build, dated after the trace|later_date|db|dated after the trace's end|native
