@@ -18,20 +18,35 @@ source "$here/common.sh"
 tarball=$folder/$stem.tar.xz
 
 # The .tar.xz's members, as Python's tarfile reads them: "MODE PATH" for each
-# file, the top folder left out, into $work/members, and "TIME NAME" for each
-# member into $work/times.
+# file, its whole mode as git writes a file's (100644 for 0644), the top
+# folder left out, into $work/members, "TIME NAME" for each member into
+# $work/times, and each folder not of mode 0755, as the release makes them,
+# and each member not root's by number alone, as dpkg-source writes them,
+# into $work/owners: a release made under umask 077, or from a checkout of
+# mode 0660, differs.
 members() {
     python3 -c '
 import sys, tarfile
-with tarfile.open(sys.argv[1]) as archive:
+with tarfile.open(sys.argv[1]) as archive, open(sys.argv[2], "w") as files, \
+        open(sys.argv[3], "w") as times, open(sys.argv[4], "w") as owners:
     for member in archive:
         name = member.name.split("/", 1)[1] if "/" in member.name else ""
         if member.isfile():
-            print("%s %s" % ("100755" if member.mode & 0o111 else "100644", name), file=open(sys.argv[2], "a"))
+            print("100%o %s" % (member.mode, name), file=files)
         elif not member.isdir():
             print("neither a file nor a folder: %s" % member.name)
             sys.exit(1)
-        print(member.mtime, member.name, file=open(sys.argv[3], "a"))' "$tarball" "$work/members" "$work/times"
+        elif member.mode != 0o755:
+            print("a folder of mode %04o, not 0755: %s" % (member.mode, member.name), file=owners)
+        if (member.uid, member.gid, member.uname, member.gname) != (0, 0, "", ""):
+            print("owned by %d:%d (%r:%r), not 0:0 by number alone: %s"
+                  % (member.uid, member.gid, member.uname, member.gname, member.name), file=owners)
+        print(member.mtime, member.name, file=times)' "$tarball" "$work/members" "$work/times" "$work/owners"
+}
+# Every folder 0755, every member root's.
+folders_and_owners() {
+    cat "$work/owners"
+    [[ ! -s $work/owners ]]
 }
 # The files of the commit that the source package's .changes names, as git
 # lists them (its tree, or the index where the release was made with changes),
@@ -204,6 +219,7 @@ step "tar lists $(basename "$tarball")" members
 step "the records name the clone's commit in full, and git lists its files, less dpkg-source's defaults" tracked
 ((failed == 0)) || { finish; exit; }
 step "the .tar.xz holds those files, with their modes, and none but git's" same_files
+step "the .tar.xz's folders are 0755, and its members root's by number" folders_and_owners
 mkdir "$work/unpacked" && tar -xJf "$tarball" -C "$work/unpacked" --strip-components=1 || exit 1
 release_time=$time
 [[ -n $release_time ]] || release_time=$(dpkg-parsechangelog -l "$work/unpacked/debian/changelog" -S Timestamp) || exit 1
