@@ -35,7 +35,9 @@ wanted=$(grep -E "  (${stem}_$machine\\.deb|hinded-.*\\.zip)\$" "$folder/SHA256S
 if ! sha256sum --strict -c <<<"$wanted"; then
     failed=1
     while read -r _ name; do
-        cmp -s "$folder/$name" "$name" || diffoscope --text - "$folder/$name" "$name" | head -n 60
+        cmp -s "$folder/$name" "$name" && continue
+        echo "FAIL: $name, rebuilt, is not the release's"
+        diffoscope --text - "$folder/$name" "$name" | head -n 60
     done <<<"$wanted"
 fi
 # The clean that dpkg-buildpackage runs (debian/rules clean, under fakeroot),
