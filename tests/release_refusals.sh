@@ -188,9 +188,14 @@ if ((EUID == 0)); then
     step "another user's checkout: refused" refused "git cannot read"
     chown -R 0 "$clone"
 fi
-# A change to any shipped file, debian/ and the tests' and packaging's
-# folders as well as the program's sources.
-for file in main.cpp debian/control tests/common.sh packaging/release.cmake; do
+# A change to any shipped file: one file of each folder and each file at the
+# top that git tracks, dotfiles and documents too, and those that the release
+# is made of; not the changelog, whose commit is the entry's own.
+mapfile -t files < <({
+    printf '%s\n' main.cpp debian/control tests/common.sh packaging/release.cmake
+    git -C "$clone" -c core.quotePath=off ls-files | awk -F / '$0 != "debian/changelog" && !seen[$1]++'
+} | awk '!seen[$0]++')
+for file in "${files[@]}"; do
     echo '# changed' >>"$clone/$file"
     git -C "$clone" commit --quiet -a -m "a change to $file after the changelog entry"
     step "a change to $file committed after the changelog entry: refused" refused "write a new entry"
