@@ -13,6 +13,8 @@
 # cannot read (no repository, or, as root, one that another user owns) rather
 # than name no commit; and it refuses a commit that changed a shipped file,
 # in whatever folder, after the one that wrote the top changelog entry.
+# Each step checks SOURCE-DIR's tracked files as they stand, committed in the
+# clone, so that an edit not committed to the release's machinery is checked.
 # Arguments: SOURCE-DIR SCRIPT VERSION CMAKE.
 set -u
 source=$1 script=$2 version=$3 cmake=$4
@@ -22,6 +24,22 @@ source "$here/common.sh"
 clone=$work/clone
 git clone --quiet --no-hardlinks "$source" "$clone" || exit 1
 git -C "$clone" config user.email tests@example.org && git -C "$clone" config user.name tests || exit 1
+# The tree being checked is SOURCE-DIR's as it stands, the release's machinery
+# with its edits not committed too: its tracked files, committed in the clone.
+# Without a changelog entry of its own, it is the last commit amended, so that
+# the entry's commit is still the last, as a release with UNCOMMITTED has it.
+git -C "$source" ls-files --deleted -z | (cd "$clone" && xargs -0 -r git rm --quiet --) || exit 1
+while IFS= read -r -d '' path; do
+    [[ -e $source/$path || -L $source/$path ]] && printf '%s\0' "$path"
+done < <(git -C "$source" ls-files -z) | tar -C "$source" --null -T - -cf - | tar -C "$clone" -xf - || exit 1
+git -C "$clone" add --all || exit 1
+if git -C "$clone" diff --cached --quiet; then
+    :
+elif git -C "$clone" diff --cached --quiet -- debian/changelog; then
+    git -C "$clone" commit --quiet --amend --no-edit || exit 1
+else
+    git -C "$clone" commit --quiet -m "the tree being checked" || exit 1
+fi
 head=$(git -C "$clone" rev-parse HEAD)
 
 # package [SETTING...]: the source package of the clone, in $work/out.
