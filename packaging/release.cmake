@@ -221,6 +221,10 @@ endif()
 add_test(NAME source_package COMMAND bash ${tests}/source_package.sh ${folder} ${stem} ${PROJECT_SOURCE_DIR} ${packager_time})
 add_test(NAME rebuild_from_source COMMAND bash ${tests}/rebuild_from_source.sh ${folder} ${stem} ${architecture})
 set_tests_properties(rebuild_from_source PROPERTIES TIMEOUT 1800)
+# Those two checks on a small package's release, as made and with one fault each.
+add_test(NAME source_package_faults
+  COMMAND bash ${tests}/source_package_faults.sh ${CMAKE_CURRENT_SOURCE_DIR}/source_package.cmake ${PROJECT_SOURCE_DIR}
+          ${CMAKE_COMMAND})
 
 # The zip as a user gets it, under Wine in a prefix of this tree's own, and
 # its notices against the link map of the build that made it.

@@ -51,7 +51,7 @@ for i in "${!distributions[@]}"; do
         break
     fi
 done
-expected=(zip_package notices notices_texts checksums source_lintian source_package rebuild_from_source release_refusals build_trace_faults)
+expected=(zip_package notices notices_texts checksums source_lintian source_package rebuild_from_source source_package_faults release_refusals build_trace_faults)
 for machine in $machines; do
     expected+=("deb_package_$machine" "records_$machine" "build_trace_$machine" "build_flags_$machine" "build_flags_faults_$machine")
     # This machine runs the x86 packages' programs itself.

@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# source_package.sh and rebuild_from_source.sh on the release of a small
+# package of their kind, made by source_package.cmake from a git repository
+# of a few files and built by dpkg-buildpackage in UTC: as it is made, each
+# check passes; with one fault each, it fails and names it. Its .tar.xz with a
+# member fourteen hours early, a file or a folder of another mode than git's
+# and the release's (0660, 0600 and 0700 as under umask 077, 0744), a member
+# that is not root's by number, a file left out, or its .changes naming the
+# commit by a short name; and a package that writes its man page's date in
+# local time, released at 11:00 and at 09:00 UTC, which a rebuild in the
+# check's far time zones gives other bytes than the release's.
+# Arguments: SCRIPT SOURCE-DIR CMAKE, SCRIPT source_package.cmake.
+script=$1 source=$2 cmake=$3
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/common.sh
+source "$here/common.sh"
+version=1.0 stem=hinded_1.0
+
+# release NAME TIME DATE: the fixture's repository in $work/NAME, its changelog
+# entry at TIME, its man page dated by `date DATE`; its source package, the
+# amd64 package and the zip built from it in UTC, and SHA256SUMS of the two,
+# in $work/NAME.out.
+release() {
+    local tree=$work/$1 time=$2 date=$3
+    mkdir -p "$tree/debian/source" "$tree/doc" || return 1
+    cp "$source/LICENSE" "$tree/" && cp "$source/debian/copyright" "$tree/debian/" || return 1
+    printf '3.0 (native)\n' >"$tree/debian/source/format"
+    printf '.TH HINDED 1 @DATE@\n.SH NAME\nhinded\n' >"$tree/doc/hinded.1.in"
+    cat >"$tree/debian/control" <<'CONTROL'
+Source: hinded
+Section: misc
+Priority: optional
+Maintainer: Tests <tests@example.org>
+Standards-Version: 4.6.2
+Rules-Requires-Root: no
+
+Package: hinded
+Architecture: amd64
+Description: small package of the release's kind
+ Its man page carries the release's date.
+CONTROL
+    printf 'hinded (%s) bookworm; urgency=medium\n\n  * The fixture.\n\n -- Tests <tests@example.org>  %s\n' \
+        "$version" "$(date -R -u -d "@$time")" >"$tree/debian/changelog"
+    # The modes are set, not the umask's: a build under umask 077 gives the same bytes.
+    printf '%s\n' '#!/usr/bin/make -f' \
+        "date := \$(shell date $date -d @\$(SOURCE_DATE_EPOCH) +%F)" \
+        'build build-arch build-indep:' \
+        'binary binary-arch binary-indep:' \
+        $'\tinstall -d -m 0755 debian/tmp/DEBIAN debian/tmp/usr/share/man/man1' \
+        $'\tsed \'s/@DATE@/$(date)/\' doc/hinded.1.in >debian/tmp/usr/share/man/man1/hinded.1' \
+        $'\tdpkg-gencontrol -Pdebian/tmp' \
+        $'\tchmod 0644 debian/tmp/DEBIAN/control debian/tmp/usr/share/man/man1/hinded.1' \
+        $'\tcp debian/tmp/usr/share/man/man1/hinded.1 ../hinded-'"$version"$'-win32.zip' \
+        $'\tfind debian/tmp -exec touch -h -d @$(SOURCE_DATE_EPOCH) {} +' \
+        $'\tdpkg-deb --root-owner-group --build debian/tmp ../'"${stem}"$'_amd64.deb' \
+        'clean:' \
+        $'\trm -rf debian/tmp debian/files' >"$tree/debian/rules"
+    chmod 0755 "$tree/debian/rules"
+    git -C "$tree" init --quiet && git -C "$tree" add --all &&
+        git -C "$tree" -c user.email=tests@example.org -c user.name=tests commit --quiet -m fixture || return 1
+    SOURCE_DATE_EPOCH=$time "$cmake" -DSOURCES="$tree" -DOUT="$tree.out" -DVERSION=$version \
+        "-DMAINTAINER=Tests <tests@example.org>" -P "$script" >"$work/log" 2>&1 || { cat "$work/log"; return 1; }
+    (cd "$tree.out" && dpkg-source -x $stem.dsc built && cd built && TZ=UTC dpkg-buildpackage -b --no-sign) \
+        >"$work/log" 2>&1 || { cat "$work/log"; return 1; }
+    rm -rf "$tree.out/built"
+    (cd "$tree.out" && sha256sum ${stem}_amd64.deb hinded-$version-win32.zip >SHA256SUMS)
+}
+# copy NAME: a copy of the release NAME in $work/case, its repository $work/NAME.
+copy() {
+    rm -rf "$work/case" && cp -a "$work/$1.out" "$work/case"
+}
+# plant FAULT: the case's .tar.xz written again with FAULT, as Python's
+# tarfile reads and writes it: "PATH FIELD VALUE" sets a field of the member
+# PATH (inside the top folder, "." for it), "PATH gone" leaves it out, and
+# "* FIELD VALUE" sets it on every member.
+plant() {
+    python3 - "$work/case/$stem.tar.xz" "$@" <<'PYTHON'
+import io, sys, tarfile
+path, target, field = sys.argv[1:4]
+value = sys.argv[4] if len(sys.argv) > 4 else None
+with tarfile.open(path) as old:
+    members = [(member, old.extractfile(member).read() if member.isfile() else None) for member in old]
+with tarfile.open(path, "w:xz", format=old.format) as new:
+    for member, data in members:
+        name = member.name.split("/", 1)[1] if "/" in member.name else "."
+        if target in ("*", name):
+            if field == "gone":
+                continue
+            if field == "mtime":
+                member.mtime += int(value)
+            elif field in ("mode", "uid", "gid"):
+                setattr(member, field, int(value, 0))
+            else:
+                setattr(member, field, value)
+        new.addfile(member, None if data is None else io.BytesIO(data))
+PYTHON
+}
+# fails WORDS CHECK [ARGUMENT...]: the check fails, and says FAIL: and WORDS.
+fails() {
+    local words=$1 said
+    shift
+    said=$(bash "$@" 2>&1) && { echo "passed, and said: $said"; return 1; }
+    echo "$said"
+    [[ $said == *"FAIL: "* && $said == *"$words"* ]]
+}
+passes() {
+    bash "$@" >"$work/said" 2>&1 || { cat "$work/said"; return 1; }
+}
+
+step "a release of the fixture, at 11:00 UTC" release fixture "$(date -u -d '2026-12-20 11:00' +%s)" -u || { finish; exit; }
+check=("$here/source_package.sh" "$work/case" "$stem" "$work/fixture")
+copy fixture
+step "source_package.sh: the release as made passes" passes "${check[@]}"
+step "source_package.sh: the release as made rebuilds" passes "$here/rebuild_from_source.sh" "$work/case" "$stem" amd64
+plant . mode 0o755
+step "source_package.sh: the .tar.xz written again as made passes" passes "${check[@]}"
+# "FAULT|WORDS": the tar member changed, and what the check must say of it.
+while IFS='|' read -r fault words; do
+    copy fixture
+    read -r -a planted <<<"$fault"
+    plant "${planted[@]}"
+    step "source_package.sh: $fault: fails, saying $words" fails "$words" "${check[@]}"
+done <<'TABLE'
+debian/rules mtime -50400|FAIL: every member of the .tar.xz at the release's time
+LICENSE mode 0o660|100660 LICENSE
+debian/rules mode 0o744|100744 debian/rules
+LICENSE mode 0o600|100600 LICENSE
+debian mode 0o700|a folder of mode 0700, not 0755: hinded-1.0/debian
+doc/hinded.1.in uid 1000|owned by 1000:0
+. uname root|owned by 0:0 ('root':'')
+doc/hinded.1.in gone|in git, not in the .tar.xz or with another mode: 100644 doc/hinded.1.in
+TABLE
+copy fixture
+commit=$(git -C "$work/fixture" rev-parse HEAD)
+sed -i "s/^X-Hinded-Commit: $commit\$/X-Hinded-Commit: ${commit:0:12}/" "$work/case/${stem}_source.changes"
+step "source_package.sh: the .changes naming the commit by a short name: fails" \
+    fails "X-Hinded-Commit: ${commit:0:12}" "${check[@]}"
+
+# The man page dated in local time: the release, in UTC, has its UTC date; the
+# rebuild, in a zone where that date is another, must not give its bytes.
+for hour in 11:00 09:00; do
+    step "a release dated in local time, at $hour UTC" release "local$hour" "$(date -u -d "2026-12-20 $hour" +%s)" '' ||
+        continue
+    copy "local$hour"
+    step "rebuild_from_source.sh: the man page dated in local time, at $hour UTC: fails" \
+        fails "FAIL: ${stem}_amd64.deb, rebuilt, is not the release's" "$here/rebuild_from_source.sh" "$work/case" "$stem" amd64
+done
+finish
