@@ -34,10 +34,10 @@ wanted=$(grep -E "  (${stem}_$machine\\.deb|hinded-.*\\.zip)\$" "$folder/SHA256S
 [[ $(wc -l <<<"$wanted") == 2 ]] || { echo "FAIL: SHA256SUMS lists no ${stem}_$machine.deb and zip:"; cat "$folder/SHA256SUMS"; exit 1; }
 if ! sha256sum --strict -c <<<"$wanted"; then
     failed=1
-    while read -r _ name; do
-        cmp -s "$folder/$name" "$name" && continue
-        echo "FAIL: $name, rebuilt, is not the release's"
-        diffoscope --text - "$folder/$name" "$name" | head -n 60
+    while read -r sum name; do
+        sha256sum --status --strict -c <<<"$sum  $name" && continue
+        echo "FAIL: $name, rebuilt, is not the release's by SHA256SUMS"
+        cmp -s "$folder/$name" "$name" || diffoscope --text - "$folder/$name" "$name" | head -n 60
     done <<<"$wanted"
 fi
 # The clean that dpkg-buildpackage runs (debian/rules clean, under fakeroot),

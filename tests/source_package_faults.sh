@@ -6,9 +6,10 @@
 # member fourteen hours early, a file or a folder of another mode than git's
 # and the release's (0660, 0600 and 0700 as under umask 077, 0744), a member
 # that is not root's by number, a file left out, or its .changes naming the
-# commit by a short name; and a package that writes its man page's date in
-# local time, released at 11:00 and at 09:00 UTC, which a rebuild in the
-# check's far time zones gives other bytes than the release's.
+# commit by a short name; SHA256SUMS with another sum; and a package that
+# writes its man page's date in local time, released at 11:00 and at 09:00
+# UTC, which a rebuild in the check's far time zones gives other bytes than
+# the release's.
 # Arguments: SCRIPT SOURCE-DIR CMAKE, SCRIPT source_package.cmake.
 script=$1 source=$2 cmake=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -135,6 +136,11 @@ commit=$(git -C "$work/fixture" rev-parse HEAD)
 sed -i "s/^X-Hinded-Commit: $commit\$/X-Hinded-Commit: ${commit:0:12}/" "$work/case/${stem}_source.changes"
 step "source_package.sh: the .changes naming the commit by a short name: fails" \
     fails "X-Hinded-Commit: ${commit:0:12}" "${check[@]}"
+copy fixture
+sed -i -E "s/^[0-9a-f]{64}(  hinded-$version-win32\.zip)\$/$(printf '0%.0s' {1..64})\1/" "$work/case/SHA256SUMS"
+step "rebuild_from_source.sh: SHA256SUMS with another sum of the zip: fails" \
+    fails "FAIL: hinded-$version-win32.zip, rebuilt, is not the release's by SHA256SUMS" \
+    "$here/rebuild_from_source.sh" "$work/case" "$stem" amd64
 
 # The man page dated in local time: the release, in UTC, has its UTC date; the
 # rebuild, in a zone where that date is another, must not give its bytes.
@@ -143,6 +149,6 @@ for hour in 11:00 09:00; do
         continue
     copy "local$hour"
     step "rebuild_from_source.sh: the man page dated in local time, at $hour UTC: fails" \
-        fails "FAIL: ${stem}_amd64.deb, rebuilt, is not the release's" "$here/rebuild_from_source.sh" "$work/case" "$stem" amd64
+        fails "FAIL: ${stem}_amd64.deb, rebuilt, is not the release's by SHA256SUMS" "$here/rebuild_from_source.sh" "$work/case" "$stem" amd64
 done
 finish
