@@ -3,6 +3,9 @@
 // checked and the first mismatches; exits 1 if there is any. printf writes the
 // sign apart from the digits, so each negative value is held against the
 // reference of its positive twin with a "-" before it, which halves the slow part.
+// format_real is called as real_put calls it for the dialogue's stream; through
+// the stream itself each value would take twice as long on our side, for steps
+// (the locale's decimal point, sign, case and padding) that format_test checks.
 #include <atomic>
 #include <cmath>
 #include <cstdint>
