@@ -1,14 +1,37 @@
 #!/usr/bin/env bash
-# every_float.sh PROGRAM VERDICTS: runs PROGRAM, the every_float check, unless a
-# run of the very same bytes has passed before on this machine: the program and
-# each shared library that the loader gives it (the C and C++ runtimes), and the
-# loader itself, as ldd names them. A pass is kept in the folder VERDICTS under
-# the SHA-256 of those bytes, with what the run printed; a new compiler, runtime
-# or number format gives other bytes, and so a run in full. A pass shown again
-# is named in the file that HINDED_KEPT_PASS names, if set, for ctest to say
-# after the tests (skip_reasons.cmake), as it reports the test only as passed.
+# every_float.sh PROGRAM [VERDICTS]: runs PROGRAM, the every_float check, unless
+# a run of the very same bytes has passed before on this machine: the program
+# and each shared library that the loader gives it (the C and C++ runtimes), and
+# the loader itself, as ldd names them. A pass is kept in the folder VERDICTS
+# under the SHA-256 of those bytes, with what the run printed; a new compiler,
+# runtime or number format gives other bytes, and so a run in full. A pass
+# shown again is named in the file that HINDED_KEPT_PASS names, if set, for
+# ctest to say after the tests (skip_reasons.cmake), as it reports the test
+# only as passed.
 set -euo pipefail
-program=$1 verdicts=$2
+# What this writes is no one else's to write in.
+umask 022
+program=$1
+# By default, the running user's own cache folder: $XDG_CACHE_HOME, or ~/.cache
+# where that is unset or no absolute path, as the XDG base directories have it.
+if (($# > 1)); then
+    verdicts=$2
+elif [[ ${XDG_CACHE_HOME-} == /* ]]; then
+    verdicts=$XDG_CACHE_HOME/hinded/verdicts
+elif [[ ${HOME-} == /* ]]; then
+    verdicts=$HOME/.cache/hinded/verdicts
+else
+    echo "neither XDG_CACHE_HOME nor HOME is an absolute path, so there is no cache folder of this user's own to keep a pass in"
+    exit 1
+fi
+
+# Whoever can write in the folder of verdicts can write a pass: it must be this
+# user's, and no one else's to write in, as must a verdict in it.
+own() {
+    [[ -O $1 && -z $(find -L "$1" -maxdepth 0 -perm /022) ]] && return
+    echo "$1 is not this user's alone to write in ($(stat -L -c '%U, %A' -- "$1")): no pass is kept there or taken from it"
+    exit 1
+}
 
 # ldd lists a library that the loader finds by its name as "NAME => FILE
 # (ADDRESS)", and one named by its path, as the loader is, as "FILE (ADDRESS)".
@@ -35,12 +58,17 @@ key=$(for file in "${files[@]}"; do sha256sum <"$file"; done | sha256sum | cut -
 verdict=$verdicts/every_float-$key
 
 # A verdict begins with the date of its pass and ends with every_float's own
-# last line, its count of values checked, at least one, with no mismatch. It
-# is written beside its place, under a name of this run's own, and moved there
-# whole, but a crash soon after can leave it empty or cut short: no pass.
-pass_line='[1-9][0-9]* finite values checked, 0 mismatches'
+# last line, its count of values checked, every finite float, with no
+# mismatch. Of the 2^32 bit patterns, those whose exponent bits are all ones,
+# 2^24 of them (two signs, 2^23 fractions), are the infinities and NaNs. A
+# verdict is written beside its place, under a name of this run's own, and
+# moved there whole, but a crash soon after can leave it empty or cut short:
+# no pass.
+pass_line="$(((1 << 32) - (1 << 24))) finite values checked, 0 mismatches"
+[[ -e $verdicts ]] && own "$verdicts"
+[[ -e $verdict ]] && own "$verdict"
 passed=
-if [[ -f $verdict ]] && tail -n 1 "$verdict" | grep -q -x "$pass_line"; then
+if [[ -f $verdict ]] && tail -n 1 "$verdict" | grep -q -x -F "$pass_line"; then
     passed=$(sed -n '1s/^passed on \(.*\):$/\1/p' "$verdict")
 fi
 if [[ -n $passed ]]; then
@@ -64,10 +92,11 @@ if ((status != 0)); then
     echo "every_float ended with status $status: no pass kept"
     exit 1
 fi
-if ! tail -n 1 "$log" | grep -q -x "$pass_line"; then
-    echo "every_float's last line is not that of a pass: no pass kept"
+if ! tail -n 1 "$log" | grep -q -x -F "$pass_line"; then
+    echo "every_float's last line is not that of a pass, \"$pass_line\": no pass kept"
     exit 1
 fi
 mkdir -p "$verdicts"
+own "$verdicts"
 { echo "passed on $(date -u +%FT%TZ):"; cat "$log"; } >"$verdict.$$"
 mv "$verdict.$$" "$verdict"

@@ -8,9 +8,11 @@
 # loader gives a run in full. A run that fails or is killed keeps nothing, even
 # one that printed the last line of a pass first (a report at exit) or ended
 # with status 77, which is no skip here, nor one that ended with status 0 but
-# reported mismatches, nor does a
-# verdict that a crash left empty or cut short, nor one that does not end with
-# the last line of a pass.
+# reported mismatches, or fewer values than every finite float, or a line
+# after that of a pass, nor does a verdict that a crash left empty or cut
+# short, nor one that does not end with the last line of a pass. The verdicts
+# are by default in the running user's own cache folder, and a folder or
+# verdict that others may write in is refused.
 set -u
 cxx=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,7 +28,11 @@ cat >"$work/stand_in.cpp" <<'EOF'
 #include <stdlib.h>
 #include <string.h>
 
+#ifdef NUMBER // a static stand-in, with its runtime in its own bytes
+extern "C" int stand_in_runtime() { return NUMBER; }
+#else
 extern "C" int stand_in_runtime();
+#endif
 
 int main()
 {
@@ -39,7 +45,13 @@ int main()
     // "pass, then ..." prints the last line of a pass before it ends as told,
     // as a program whose sanitizer reports a leak at its exit does.
     // "3 mismatches, status 0" reports mismatches but ends as a pass does.
-    printf("%d finite values checked, %d mismatches\n", 1, strstr(end, "3 mismatches") ? 3 : strncmp(end, "pass", 4) != 0);
+    // STAND_IN_LAST, where set, is printed in place of the count.
+    const char* last = getenv("STAND_IN_LAST");
+    if (last)
+        printf("%s\n", last);
+    else
+        printf("%s finite values checked, %d mismatches\n", getenv("STAND_IN_CHECKED"),
+               strstr(end, "3 mismatches") ? 3 : strncmp(end, "pass", 4) != 0);
     fflush(stdout);
     if (strstr(end, "exit 77")) // the status by which ctest can skip a test
         return 77;
@@ -69,7 +81,10 @@ for letter in a b; do
     build -o "$work/stand-in-$letter" -DLETTER="'$letter'" "$work/stand_in.cpp" -L"$work/runtime" -lstand_in \
         -Wl,--dynamic-linker="$work/loader/ld.so"
 done
-for pair in stand-in-a:stand-in-b runtime-1.so:runtime-2.so; do
+for letter in a b; do
+    build -static -o "$work/static-$letter" -DLETTER="'$letter'" -DNUMBER=1 "$work/stand_in.cpp"
+done
+for pair in stand-in-a:stand-in-b runtime-1.so:runtime-2.so static-a:static-b; do
     if [[ $(stat -c %s "$work/${pair%:*}") != $(stat -c %s "$work/${pair#*:}") ]]; then
         echo "FAIL: $pair differ in size, and so would not show that a change in bytes alone is seen"
         failed=1
@@ -87,8 +102,15 @@ replace() {
     touch -r "$work/time" "$1"
 }
 
+# The count of a pass, every finite float: all 2^32 bit patterns but the 2^24
+# whose exponent bits are all ones, the infinities and NaNs.
+full=$(((1 << 32) - (1 << 24)))
+
 # run EXPECTED NAME [VAR=VALUE...]: runs every_float.sh on $program, keeping
-# its verdicts in $verdicts, with the environment VAR=VALUE... EXPECTED is:
+# its verdicts in $verdicts (or, where $verdicts is empty, where it keeps them
+# by default, which $kept_in names), with the environment VAR=VALUE... The
+# stand-in counts every finite float, unless STAND_IN_CHECKED says otherwise.
+# EXPECTED is:
 #   ran: the stand-in ran, and passed, as did every_float.sh;
 #   kept: every_float.sh passed, showing the stand-in's output, without running
 #     it, and named the kept pass, with its date, in the file HINDED_KEPT_PASS;
@@ -103,9 +125,9 @@ run() {
     # The braces take bash's own word of a kill, too.
     {
         setsid -w env TMPDIR="$work" LD_LIBRARY_PATH="$work/runtime" STAND_IN_RAN="$work/ran" STAND_IN_END=pass \
-            HINDED_KEPT_PASS="$work/kept" "$@" \
+            STAND_IN_CHECKED="$full" HINDED_KEPT_PASS="$work/kept" "$@" \
             bash -c '[[ -z $0 ]] || ulimit -f "$0"; exec bash "$@"' "$file_limit" \
-            "$here/every_float.sh" "$program" "$verdicts"
+            "$here/every_float.sh" "$program" ${verdicts:+"$verdicts"}
     } 2>&1 | cat >"$work/out"
     status=${PIPESTATUS[0]}
     if ((status != 0)); then
@@ -139,7 +161,7 @@ start=$(date -u +%s)
 kept_pass() {
     local named='^the pass kept on (.+) for these bytes, not run again \((.+)\)$' date
     [[ $(cat "$work/kept" 2>&1) =~ $named ]] &&
-        [[ ${BASH_REMATCH[2]} == "$verdicts"/every_float-* && -f ${BASH_REMATCH[2]} ]] &&
+        [[ ${BASH_REMATCH[2]} == "${verdicts:-$kept_in}"/every_float-* && -f ${BASH_REMATCH[2]} ]] &&
         date=$(date -u -d "${BASH_REMATCH[1]}" +%s) && ((start <= date && date <= $(date -u +%s)))
 }
 
@@ -191,6 +213,25 @@ for end in fail killed 'all killed' 'pass, then fail' 'pass, then killed' 'pass,
     run failed "the stand-in: $end" STAND_IN_END="$end"
     run ran "after the stand-in: $end"
 done
+# Runs that end with status 0, but whose last line is no pass: each
+# STAND_IN_LAST (printf's %b) is printed in place of the count.
+while IFS='|' read -r what last; do
+    verdicts=$work/last-$what
+    run failed "the stand-in, with status 0: $what" STAND_IN_LAST="$(printf '%b' "$last")"
+    run ran "after the stand-in, with status 0: $what"
+done <<EOF
+1 value, 10 mismatches|1 finite values checked, 10 mismatches
+every float, 10 mismatches|$full finite values checked, 10 mismatches
+the pass, then another line|$full finite values checked, 0 mismatches\na line after it
+the pass, not last|$full finite values checked, 0 mismatches\n$full finite values checked, 1 mismatches
+the pass, with more after it|$full finite values checked, 0 mismatches, and 1 more
+the pass, with more before it|1$full finite values checked, 0 mismatches
+EOF
+# A checker that counts fewer values, or more, than every finite float.
+for checked in 1 2097152 $((full - 1)) $((full + 1)) $((1 << 32)); do
+    verdicts=$work/checked-$checked
+    run failed "the stand-in, with status 0: $checked values checked, 0 mismatches" STAND_IN_CHECKED="$checked"
+done
 verdicts=$work/damaged
 run ran 'a pass to damage'
 for size in 0 9 header; do
@@ -209,19 +250,22 @@ while IFS='|' read -r expected what end; do
     verdict=$(find "$verdicts" -type f)
     printf '%s\nstand-in a, runtime 1\n%b\n' "$(head -n 1 "$verdict")" "$end" >"$verdict"
     run "$expected" "a verdict that ends with $what"
-done <<'EOF'
-kept|the last line of a pass|1 finite values checked, 0 mismatches
-kept|every finite float checked|4278190080 finite values checked, 0 mismatches
-ran|10 mismatches|1 finite values checked, 10 mismatches
-ran|a mismatch|1 finite values checked, 1 mismatches
+done <<EOF
+kept|the last line of a pass, every finite float checked|$full finite values checked, 0 mismatches
+ran|1 value checked|1 finite values checked, 0 mismatches
+ran|2^21 values checked|2097152 finite values checked, 0 mismatches
+ran|one value fewer|$((full - 1)) finite values checked, 0 mismatches
+ran|every bit pattern counted|$((1 << 32)) finite values checked, 0 mismatches
+ran|10 mismatches|$full finite values checked, 10 mismatches
+ran|a mismatch|$full finite values checked, 1 mismatches
 ran|0 values checked|0 finite values checked, 0 mismatches
-ran|a count that every_float does not print|01 finite values checked, 0 mismatches
+ran|a count that every_float does not print|0$full finite values checked, 0 mismatches
 ran|no count|finite values checked, 0 mismatches
-ran|no count of mismatches|1 finite values checked
-ran|text after the line|1 finite values checked, 0 mismatches, and more
-ran|text before the line|not 1 finite values checked, 0 mismatches
-ran|a line after the line|1 finite values checked, 0 mismatches\na line after it
-ran|the line, then a mismatch|1 finite values checked, 0 mismatches\n1 finite values checked, 1 mismatches
+ran|no count of mismatches|$full finite values checked
+ran|text after the line|$full finite values checked, 0 mismatches, and more
+ran|text before the line|not $full finite values checked, 0 mismatches
+ran|a line after the line|$full finite values checked, 0 mismatches\na line after it
+ran|the line, then a mismatch|$full finite values checked, 0 mismatches\n$full finite values checked, 1 mismatches
 EOF
 # A verdict whose write is cut short, here by a limit on the size of files
 # between the size of the stand-in's output and that of its verdict.
@@ -239,7 +283,7 @@ mkdir "$work/held"
 mkfifo "$work/at-mv" "$work/go"
 printf '#!/bin/sh\necho >"%s"\ncat "%s" >/dev/null\nexec "%s" "$@"\n' "$work/at-mv" "$work/go" "$(command -v mv)" >"$work/held/mv"
 chmod +x "$work/held/mv"
-setsid -w env TMPDIR="$work" LD_LIBRARY_PATH="$work/runtime" STAND_IN_RAN="$work/ran-held" STAND_IN_END=pass \
+setsid -w env TMPDIR="$work" LD_LIBRARY_PATH="$work/runtime" STAND_IN_RAN="$work/ran-held" STAND_IN_END=pass STAND_IN_CHECKED="$full" \
     PATH="$work/held:$PATH" bash "$here/every_float.sh" "$program" "$verdicts" >"$work/held.out" 2>&1 &
 held=$!
 if timeout 60 cat "$work/at-mv" >/dev/null; then
@@ -255,6 +299,67 @@ verdicts=$work/not-found
 run failed 'the runtime not found' LD_LIBRARY_PATH=
 grep -q 'libstand_in.so => not found' "$work/out" || { echo "FAIL: the runtime that was not found is not named"; failed=1; }
 [[ ! -e $verdicts ]] || { echo "FAIL: the run without its runtime left $(ls "$verdicts")"; failed=1; }
+
+# A static program, as every_float is linked where the program is: its own
+# bytes are all that is run.
+verdicts=$work/static
+program=$work/static/every_float
+mkdir "$verdicts"
+cp "$work/static-a" "$program"
+run ran 'a static program'
+run kept 'a static program, kept'
+replace "$program" "$work/static-b"
+letter=b
+run ran 'the static program changed, not its name, size or time'
+program=$work/every_float
+letter=a
+
+# A folder of verdicts, or a verdict, that others may write in: no pass is
+# taken from it or written in it.
+verdicts=$work/shared
+run ran 'a pass in a folder that is to be shared'
+for mode in g+w o+w 1777; do
+    chmod "$mode" "$verdicts"
+    run failed "its folder, chmod $mode"
+    chmod 755 "$verdicts"
+done
+verdict=$(find "$verdicts" -type f)
+chmod g+w "$verdict"
+run failed 'its verdict, chmod g+w'
+chmod 644 "$verdict"
+run kept "its folder and its verdict, the user's alone again"
+mkdir -m 777 "$work/open"
+verdicts=$work/open
+run failed 'a new folder that others may write in'
+[[ -z $(ls -A "$verdicts") ]] || { echo "FAIL: a pass was written where others may write: $(ls "$verdicts")"; failed=1; }
+# Under a umask that lets others write, what is written is still no one else's to write in.
+verdicts=$work/umask
+umask 000
+run ran 'under umask 000'
+umask 022
+[[ -z $(find "$verdicts" -perm /022) ]] || { echo "FAIL: under umask 000, others may write in $(find "$verdicts" -perm /022)"; failed=1; }
+run kept 'that pass, kept'
+
+# By default, the verdicts are in the running user's own cache folder.
+verdicts=
+kept_in=$work/home/.cache/hinded/verdicts
+run ran 'by default, in ~/.cache' HOME="$work/home" XDG_CACHE_HOME=
+run kept 'that pass, kept' HOME="$work/home" XDG_CACHE_HOME=
+cd "$work" || exit 1
+run kept 'XDG_CACHE_HOME no absolute path: ~/.cache' HOME="$work/home" XDG_CACHE_HOME=relative
+cd - >/dev/null || exit 1
+[[ ! -e $work/relative ]] || { echo "FAIL: a relative XDG_CACHE_HOME was taken"; failed=1; }
+kept_in=$work/cache/hinded/verdicts
+run ran 'by default, in $XDG_CACHE_HOME' HOME="$work/home" XDG_CACHE_HOME="$work/cache"
+run kept 'that pass, kept' HOME="$work/home" XDG_CACHE_HOME="$work/cache"
+run failed 'no absolute HOME and no XDG_CACHE_HOME' HOME= XDG_CACHE_HOME=
+run failed 'a relative HOME and no XDG_CACHE_HOME' HOME=home XDG_CACHE_HOME=
+# A default that others may write in, as a cache folder shared among users would be.
+mkdir -p "$work/shared-home/.cache/hinded/verdicts"
+chmod 777 "$work/shared-home/.cache/hinded/verdicts"
+cp "$(find "$work/home/.cache/hinded/verdicts" -type f)" "$work/shared-home/.cache/hinded/verdicts"
+kept_in=$work/shared-home/.cache/hinded/verdicts
+run failed 'by default, a cache folder that others may write in' HOME="$work/shared-home" XDG_CACHE_HOME=
 
 ((failed == 0)) && echo "every_float.sh keeps a pass for its bytes alone, and nothing else"
 exit $failed
