@@ -123,8 +123,8 @@ compare() {
         visible_text "$dir/in.out" | sed 's/^/    /'
     else
         # As show_difference shows a file this big: in part.
-        echo "  both outputs, lines 1-10, each cut to 200 bytes:"
-        visible_text "$dir/in.out" 1 10 | sed 's/^/    /'
+        echo "  both outputs, lines 1-10:"
+        visible_text "$dir/in.out" 1 1 10 | sed 's/^/    /'
     fi
 }
 

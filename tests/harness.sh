@@ -108,7 +108,8 @@ for line in 'first difference: line 10, byte 21 of the line' '-Sisesta 10. hinne
     shows 'same_bytes shows: two differences in some KiB' "$line"
 done
 # A line of megabytes, as a program that echoed huge input would write, is not
-# diffed whole: only the lines around the first difference, cut short.
+# diffed whole: only the lines around the first difference, each long one cut
+# to 200 bytes around that byte, and what is cut said.
 printf '%b' "$report" >"$work/report"
 {
     printf 'Keskmine = 3\n'
@@ -117,15 +118,50 @@ printf '%b' "$report" >"$work/report"
 } >"$work/actual"
 expect fail 'same_bytes shows: a line of 2 MB' script cat -- "same_bytes one $work/report $work/actual; finish"
 shows 'same_bytes shows: a line of 2 MB' 'first difference: line 2, byte 1 of the line'
-shows 'same_bytes shows: a line of 2 MB' '+++ actual, lines 1-5, each cut to 200 bytes'
+shows 'same_bytes shows: a line of 2 MB' '+++ actual, lines 1-5'
 shows 'same_bytes shows: a line of 2 MB' ' Keskmine = 3$'
-shows 'same_bytes shows: a line of 2 MB' "+$(printf '7%.0s' {1..200})\$"
+shows 'same_bytes shows: a line of 2 MB' "+$(printf '7%.0s' {1..200})…[cut: 1999800 bytes]\$"
 size=$(wc -c <"$work/out")
 ((size < 4096)) || { echo "FAIL: same_bytes shows a line of 2 MB in $size bytes"; failed=1; }
 # The same, with a last line that has no line end.
 truncate -s -1 "$work/actual"
 expect fail 'same_bytes shows: a line of 2 MB, the last line end missing' script cat -- "same_bytes one $work/report $work/actual; finish"
 shows 'same_bytes shows: a line of 2 MB, the last line end missing' '+2.^I4^I1<no line end>'
+# Two lines of 2 MB that first differ at their byte 2000001: both are shown
+# around it.
+sevens() { head -c "$1" /dev/zero | tr '\0' 7; }
+{
+    printf 'Keskmine = 3\n'
+    sevens 2000200
+    printf '\n2.\t4\t1\n'
+} >"$work/long_lines"
+{
+    printf 'Keskmine = 3\n'
+    sevens 2000000
+    printf 8
+    sevens 199
+    printf '\n2.\t4\t1\n'
+} >"$work/long_lines_actual"
+expect fail 'same_bytes shows: two lines of 2 MB' script cat -- "same_bytes one $work/long_lines $work/long_lines_actual; finish"
+for line in 'first difference: line 2, byte 2000001 of the line' \
+    "-[cut: 1999900 bytes]…$(sevens 200)…[cut: 100 bytes]\$" \
+    "+[cut: 1999900 bytes]…$(sevens 100)8$(sevens 99)…[cut: 100 bytes]\$" ' 2.^I4^I1$'; do
+    shows 'same_bytes shows: two lines of 2 MB' "$line"
+done
+size=$(wc -c <"$work/out")
+((size < 4096)) || { echo "FAIL: same_bytes shows two lines of 2 MB in $size bytes"; failed=1; }
+# A line of 900 KB, in a file small enough to be diffed whole, is cut too.
+{
+    printf 'Keskmine = 3\n'
+    sevens 900000
+    printf '\n2.\t4\t1\n'
+} >"$work/line_of_900_kb"
+expect fail 'same_bytes shows: a line of 900 KB' script cat -- "same_bytes one $work/report $work/line_of_900_kb; finish"
+for line in 'first difference: line 2, byte 1 of the line' '+++ actual' "+$(sevens 200)…[cut: 899800 bytes]\$"; do
+    shows 'same_bytes shows: a line of 900 KB' "$line"
+done
+size=$(wc -c <"$work/out")
+((size < 4096)) || { echo "FAIL: same_bytes shows a line of 900 KB in $size bytes"; failed=1; }
 # show_difference names the two as its caller does, whether it shows them
 # whole or not, and reads cmp's answer in whatever language cmp would speak.
 differ() {
@@ -138,7 +174,7 @@ for line in "--- the page's example" '+++ what hinded writes' 'first difference:
     shows 'show_difference: labels' "$line"
 done
 expect pass 'show_difference: labels, a line of 2 MB' differ "$work/report" "$work/actual" "the page's example" 'what hinded writes'
-for line in "--- the page's example, lines 1-5, each cut to 200 bytes" '+++ what hinded writes, lines 1-5, each cut to 200 bytes'; do
+for line in "--- the page's example, lines 1-5" '+++ what hinded writes, lines 1-5'; do
     shows 'show_difference: labels, a line of 2 MB' "$line"
 done
 expect pass 'step: a command that succeeds passes' script cat -- 'step one true; finish'

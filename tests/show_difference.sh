@@ -2,12 +2,13 @@
 # show_difference EXPECTED-FILE ACTUAL-FILE [EXPECTED-LABEL ACTUAL-LABEL]:
 # shows a person how two files that cmp finds different differ: the line of
 # the first differing byte, and a unified diff of both as visible_text shows
-# them. What is compared is the caller's business; this only shows. A file of
-# more than a MiB (a program that echoes huge input) is not diffed whole: both
-# are shown only from three lines before that line to three after it, each
-# line cut to its first 200 bytes. Sourced by the tests that compare output,
-# also by some that set no LC_ALL: cmp and diff answer in the C locale here,
-# as cmp's answer is read.
+# them, each line longer than show_line cut to that many bytes around the
+# byte of the first difference. What is compared is the caller's business;
+# this only shows. A file of more than a MiB (a program that echoes huge
+# input) is not diffed whole: both are shown only from three lines before that
+# line to three after it. Sourced by the tests that compare output, also by
+# some that set no LC_ALL: cmp and diff answer in the C locale here, as cmp's
+# answer is read.
 show_difference() {
     local expected=$1 actual=$2 labels=("${3-expected}" "${4-actual}")
     local said byte line column from to sizes
@@ -24,35 +25,53 @@ show_difference() {
     column=$((byte - $(head -n "$((line - 1))" -- "$expected" | wc -c)))
     echo "first difference: line $line, byte $column of the line"
     if ((sizes[0] <= show_whole && sizes[1] <= show_whole)); then
-        LC_ALL=C diff -u --label "${labels[0]}" --label "${labels[1]}" <(visible_text "$expected") <(visible_text "$actual")
+        LC_ALL=C diff -u --label "${labels[0]}" --label "${labels[1]}" \
+            <(visible_text "$expected" "$column") <(visible_text "$actual" "$column")
         return 0
     fi
     from=$((line > 3 ? line - 3 : 1)) to=$((line + 3))
-    LC_ALL=C diff -u --label "${labels[0]}, lines $from-$to, each cut to 200 bytes" \
-        --label "${labels[1]}, lines $from-$to, each cut to 200 bytes" \
-        <(visible_text "$expected" "$from" "$to") <(visible_text "$actual" "$from" "$to")
+    LC_ALL=C diff -u --label "${labels[0]}, lines $from-$to" --label "${labels[1]}, lines $from-$to" \
+        <(visible_text "$expected" "$column" "$from" "$to") <(visible_text "$actual" "$column" "$from" "$to")
     return 0
 }
 
-# The size up to which a file is shown whole.
+# The size up to which a file is shown whole, and the length up to which a line is.
 show_whole=$((1 << 20))
+show_line=200
 
-# visible_text FILE [FROM TO]: FILE as cat -A shows it, a tab as ^I, a carriage
-# return as ^M, a NUL as ^@ and each line end as $, so that white space and
-# line ends can be seen; a last line that has no line end ends in
-# "<no line end>" instead, so that its last blanks can be seen too. With FROM
-# and TO, only those lines, each cut to its first 200 bytes.
+# visible_text FILE [COLUMN [FROM TO]]: FILE as cat -A shows it, a tab as ^I, a
+# carriage return as ^M, a NUL as ^@ and each line end as $, so that white
+# space and line ends can be seen; a last line that has no line end ends in
+# "<no line end>" instead, so that its last blanks can be seen too. A line of
+# more than show_line bytes is cut to show_line of them around byte COLUMN (by
+# default the first), and what is cut from it is said where it was:
+# "[cut: N bytes]…" before, "…[cut: N bytes]" after, then its line end. With
+# FROM and TO, only those lines.
 visible_text() {
-    local file=$1 from=${2-} to=${3-} ends last
-    ends=$(wc -l <"$file")
-    last=0 # the number of the last line if it has no line end, else 0
-    [[ -s $file && $(tail -c 1 -- "$file" | od -An -tx1) != ' 0a' ]] && last=$((ends + 1))
-    if [[ -z $from ]]; then
-        cat -A -- "$file"
-        ((last)) && echo '<no line end>'
-        return 0
-    fi
-    # cut ends each line that it writes, the last one too.
-    cut -b 1-200 -- "$file" | sed -n "$from,${to}p;${to}q" | cat -A |
-        if ((last >= from && last <= to)); then sed "$((last - from + 1))s/\\\$\$/<no line end>/"; else cat; fi
+    local file=$1 column=${2-1} from=${3-1} to=${4-0}
+    # Each line shown comes after a line of its own: how many bytes were cut
+    # before and after it, and whether it has a line end; cat -A passes that
+    # line on as it is, but for its $.
+    perl -e '
+        my ($limit, $column, $from, $to) = splice @ARGV, 0, 4;
+        while (<>) {
+            next if $. < $from;
+            last if $to && $. > $to;
+            my $end = chomp;
+            my ($before, $after) = (0, 0);
+            if (length > $limit) {
+                $before = $column - 1 - $limit / 2;
+                $before = length() - $limit if $before > length() - $limit;
+                $before = 0 if $before < 0;
+                $after = length() - $before - $limit;
+                $_ = substr $_, $before, $limit;
+            }
+            print "$before $after $end\n$_\n";
+        }' -- "$show_line" "$column" "$from" "$to" "$file" | cat -A |
+        perl -ne '
+            my ($before, $after, $end) = /^(\d+) (\d+) (\d+)\$$/ or die "visible_text: $_";
+            $_ = <STDIN>;
+            s/\$\n\z//;
+            print $before ? "[cut: $before bytes]…" : "", $_, $after ? "…[cut: $after bytes]" : "",
+                $end ? "\$" : "<no line end>", "\n";'
 }
