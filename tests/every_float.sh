@@ -33,6 +33,28 @@ own() {
     exit 1
 }
 
+# HINDED_PROGRAM, where set, is the program whose printing code the check
+# vouches for: the loader must give the check the same shared libraries by
+# name, so that both run the same runtimes' code (none, where both are static).
+shared() {
+    local listing
+    if ! listing=$(ldd "$1" 2>&1); then
+        [[ $listing == *'not a dynamic executable'* ]] && return
+        echo "$listing"
+        return 1
+    fi
+    awk '$2 == "=>" || $1 ~ "^/" { print $1 }' <<<"$listing" | sort
+}
+if [[ -n ${HINDED_PROGRAM-} ]]; then
+    checks=$(shared "$program") || { echo "$checks"; exit 1; }
+    ships=$(shared "$HINDED_PROGRAM") || { echo "$ships"; exit 1; }
+    if [[ $checks != "$ships" ]]; then
+        echo "$program is not linked with the runtimes as $HINDED_PROGRAM is:"
+        diff <(echo "${ships:-(none: linked statically)}") <(echo "${checks:-(none: linked statically)}") | sed 's/^/    /'
+        exit 1
+    fi
+fi
+
 # ldd lists a library that the loader finds by its name as "NAME => FILE
 # (ADDRESS)", and one named by its path, as the loader is, as "FILE (ADDRESS)".
 # A program that names another loader than the system's has it listed as

@@ -311,8 +311,15 @@ run kept 'a static program, kept'
 replace "$program" "$work/static-b"
 letter=b
 run ran 'the static program changed, not its name, size or time'
+# The program whose printing code the check vouches for, linked as the
+# check is, or otherwise.
+run kept 'the static program, as static as the program it vouches for' HINDED_PROGRAM="$work/static-a"
+run failed 'the static program, for a dynamic one' HINDED_PROGRAM="$work/stand-in-a"
 program=$work/every_float
 letter=a
+run ran 'the dynamic program, with the same libraries as the program it vouches for' HINDED_PROGRAM="$work/stand-in-b"
+run failed 'the dynamic program, for a static one' HINDED_PROGRAM="$work/static-a"
+run failed 'the program it vouches for not there' HINDED_PROGRAM="$work/no-such-program"
 
 # A folder of verdicts, or a verdict, that others may write in: no pass is
 # taken from it or written in it.
