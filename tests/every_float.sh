@@ -94,7 +94,11 @@ if [[ -f $verdict ]] && tail -n 1 "$verdict" | grep -q -x -F "$pass_line"; then
     passed=$(sed -n '1s/^passed on \(.*\):$/\1/p' "$verdict")
 fi
 if [[ -n $passed ]]; then
-    echo "passed before, with the same bytes of the program and of ${files[*]:1}: $verdict"
+    if ((${#files[@]} > 1)); then
+        echo "passed before, with the same bytes of the program and of ${files[*]:1}: $verdict"
+    else
+        echo "passed before, with the same bytes of the program, which is linked statically: $verdict"
+    fi
     cat "$verdict"
     if [[ -n ${HINDED_KEPT_PASS-} ]]; then
         mkdir -p "$(dirname "$HINDED_KEPT_PASS")"

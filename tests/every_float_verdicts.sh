@@ -315,11 +315,11 @@ run ran 'the static program changed, not its name, size or time'
 # check is, or otherwise.
 run kept 'the static program, as static as the program it vouches for' HINDED_PROGRAM="$work/static-a"
 run failed 'the static program, for a dynamic one' HINDED_PROGRAM="$work/stand-in-a"
+run failed 'the static program, for one that is not there' HINDED_PROGRAM="$work/no-such-program"
 program=$work/every_float
 letter=a
 run ran 'the dynamic program, with the same libraries as the program it vouches for' HINDED_PROGRAM="$work/stand-in-b"
 run failed 'the dynamic program, for a static one' HINDED_PROGRAM="$work/static-a"
-run failed 'the program it vouches for not there' HINDED_PROGRAM="$work/no-such-program"
 
 # A folder of verdicts, or a verdict, that others may write in: no pass is
 # taken from it or written in it.
