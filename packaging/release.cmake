@@ -182,7 +182,8 @@ foreach(machine IN LISTS architectures)
   set(deb ${folder}/${stem}_${machine}.deb)
   set(tree ${build_${machine}}/source)
   add_test(NAME deb_package_${machine}
-    COMMAND bash ${tests}/deb_package.sh ${deb} ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR}/LICENSE ${emulator})
+    COMMAND bash ${tests}/deb_package.sh ${deb} ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR}/LICENSE ${folder}/${stem}.dsc
+            ${emulator})
   if(machine STREQUAL architecture)
     set(compiler_package g++)
     set(zip ${folder}/${zip_name} mingw-w64-i686-dev ${tree}/obj-windows)

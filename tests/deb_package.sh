@@ -2,13 +2,15 @@
 # The Debian package as a user gets it: unpacked with dpkg-deb into a scratch
 # directory (not installed), its hinded is hardened as Debian's programs are and
 # passes the transcripts and the stream tests, and its man page renders (lintian
-# reads it with its records, in records.sh). Its Depends are what dpkg-shlibdeps
-# finds for its program, its copyright carries the project's LICENSE, and the
-# i386 package says that it needs SSE2 where its program uses it. Arguments: DEB
-# VERSION LICENSE [EMULATOR...], EMULATOR running the package's program where
-# this machine cannot (qemu-user).
-deb=$1 version=$2 license=$3
-shift 3
+# reads it with its records, in records.sh). Its files have the sums of its
+# md5sums, its program is of the package's machine, its Depends are what
+# dpkg-shlibdeps finds for its program, its copyright carries the project's
+# LICENSE, its changelog is the source package's, and the i386 package says
+# that it needs SSE2 where its program uses it. Arguments: DEB VERSION LICENSE
+# DSC [EMULATOR...], DSC the release's source package, EMULATOR running the
+# package's program where this machine cannot (qemu-user).
+deb=$1 version=$2 license=$3 dsc=$4
+shift 4
 emulator=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/common.sh
@@ -21,6 +23,34 @@ has_files() {
     done
 }
 machine=$(dpkg-deb -f "$deb" Architecture)
+# Every file is listed in the package's md5sums, with its sum.
+md5sums() {
+    dpkg-deb -e "$deb" "$work/control" || return 1
+    (cd "$work/root" && md5sum --check --quiet --strict "$work/control/md5sums") || return 1
+    sed 's/^[0-9a-f]*  //' "$work/control/md5sums" | sort >"$work/listed"
+    (cd "$work/root" && find . -type f -printf '%P\n' | sort) >"$work/found"
+    comm -13 "$work/listed" "$work/found" | sed 's/^/not in md5sums: /' | grep . && return 1
+    return 0
+}
+# The program is the package's machine's: its ELF class and byte order are the
+# word size and byte order that dpkg gives that machine, and its ELF machine is
+# the one that the GNU assembler for dpkg's GNU type writes. An i386 program in
+# the amd64 package would run here, and pass the rest.
+elf_header() { readelf -h "$1" | sed -n 's/^ *\(Class\|Data\|Machine\): *//p'; }
+elf_machine() {
+    local bits endian type
+    bits=$(dpkg-architecture -a "$machine" -q DEB_HOST_ARCH_BITS 2>/dev/null) &&
+        endian=$(dpkg-architecture -a "$machine" -q DEB_HOST_ARCH_ENDIAN 2>/dev/null) &&
+        type=$(dpkg-architecture -a "$machine" -q DEB_HOST_GNU_TYPE 2>/dev/null) || return 1
+    "$type-as" -o "$work/empty.o" </dev/null || return 1
+    printf '%s\n' "ELF$bits" "2's complement, $endian endian" "$(elf_header "$work/empty.o" | sed -n 3p)" >"$work/machine"
+    elf_header "$work/root/usr/bin/hinded" >"$work/program"
+    echo "$machine ($type), as dpkg and $type-as say:"
+    sed 's/^/    /' "$work/machine"
+    echo "hinded, as readelf -h says:"
+    sed 's/^/    /' "$work/program"
+    cmp -s "$work/machine" "$work/program"
+}
 # Depends is exactly what dpkg-shlibdeps says of the unpacked program, for the
 # package's machine; it reads debian/control where it runs.
 shlibdeps() {
@@ -51,6 +81,18 @@ copyright() {
     show_difference "$work/licence" "$work/copyright" "$license, after its copyright line" "the copyright's License paragraph"
     return 1
 }
+# The changelog is this release's: the source package's debian/changelog, whole
+# (dh_installchangelogs would trim entries older than oldstable's release), its
+# top entry the package's Version.
+changelog() {
+    local top package
+    gzip -dc "$work/root/usr/share/doc/hinded/changelog.gz" >"$work/changelog" &&
+        top=$(dpkg-parsechangelog -l "$work/changelog" -S Version) && package=$(dpkg-deb -f "$deb" Version) || return 1
+    [[ $top == "$package" ]] || { echo "the top entry is $top, the package's Version $package"; return 1; }
+    cmp -s "$work/source/debian/changelog" "$work/changelog" && return
+    show_difference "$work/source/debian/changelog" "$work/changelog" "the source package's debian/changelog" "changelog.gz"
+    return 1
+}
 # SSE2's double-precision instructions, which the i386 baseline lacks.
 sse2_note() {
     local uses=no says=no
@@ -66,8 +108,13 @@ no_comment() {
     sections=$(readelf -S -W "$work/root/usr/bin/hinded") || return 1
     ! grep -F ' .comment ' <<<"$sections"
 }
-# hardening-check says yes to each, and fortification leaves unchecked only the
-# read() that the compiler proves safe (the package's lintian override says so).
+# hardening-check says yes to each, and no function is left unprotected but the
+# read() whose buffer's size the compiler cannot know (the package's lintian
+# override says so). That call is the program's one that _FORTIFY_SOURCE could
+# check, so fortification leaves no mark on it: hinded built with and without
+# -D_FORTIFY_SOURCE is the same code, and hardening-check finds "only
+# unprotected functions" either way. That each compile has it is build_flags'
+# check.
 hardened() {
     local report
     report=$(hardening-check -v "$work/root/usr/bin/hinded")
@@ -95,14 +142,18 @@ step 'unpacked with dpkg-deb -x' dpkg-deb -x "$deb" "$work/root"
 step 'the files in their places' has_files
 # Without them there is nothing more to check.
 ((failed == 0)) || { finish; exit; }
+step 'each file with its sum in md5sums' md5sums
+step "hinded is a program of $machine" elf_machine
 step 'Depends found by dpkg-shlibdeps' shlibdeps
 step "copyright carries $license" copyright
+step "the source package unpacked with dpkg-source -x" dpkg-source -x "$dsc" "$work/source"
+step "the changelog is the source package's, its top entry the package's Version" changelog
 if [[ $machine == i386 ]]; then
     step 'the Description says that hinded needs SSE2, where it uses it' sse2_note
 fi
 step 'hinded is dynamic and stripped' stripped
 step 'hinded is stripped of .comment' no_comment
-step 'hardening-check: PIE, stack protector, RELRO, immediate binding, fortified but read' hardened
+step 'hardening-check: PIE, stack protector, RELRO, immediate binding; no unprotected function but read' hardened
 step 'the stack is not executable (GNU_STACK RW)' stack_not_executable
 step 'transcripts' bash "$here/transcripts.sh" "${program[@]}"
 step 'streams' bash "$here/streams.sh" "${program[@]}"
