@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# deb_package.sh on the release's own package and on copies of it that differ
+# in one fault, which the check must name: the i386 program in the amd64
+# package (which runs here, and passes the rest), the arm64 one (of the same
+# ELF class and byte order), an x32 one (of the same ELF machine), the changelog of the release
+# before or one without its oldest entry, no man page, a word of the licence
+# changed, the copyright's holder changed, Depends other than dpkg-shlibdeps
+# finds, a program linked with an executable stack, one not stripped, one
+# stripped but of .comment, md5sums without a file, and a sum that is not the
+# file's. Each copy is unpacked with dpkg-deb -R, changed, its md5sums written
+# again by md5sum (but where they are the fault), and built again with dpkg-deb
+# -b at the package's own time. Arguments: CHECK DEB BUILD-TREE VERSION
+# LICENSE DSC I386-DEB ARM64-DEB, DEB the amd64 package, BUILD-TREE the build
+# tree that made its program.
+checker=$1 deb=$2 tree=$3 version=$4 license=$5 dsc=$6 i386=$7 arm64=$8
+here=$(cd "$(dirname "$0")" && pwd)
+shift 7
+# shellcheck source=tests/common.sh
+source "$here/common.sh"
+dpkg-deb -R "$deb" "$work/good" || exit 1
+dpkg-deb -x "$i386" "$work/i386" && dpkg-deb -x "$arm64" "$work/arm64" || exit 1
+gzip -dc "$work/good/usr/share/doc/hinded/changelog.gz" >"$work/changelog" || exit 1
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$work/changelog" -S Timestamp) || exit 1
+holder=$(sed -n 's/^Copyright (c) //p' "$license")
+previous=$(dpkg-parsechangelog -l "$work/changelog" --offset 1 --count 1 -S Version) || exit 1
+export SOURCE_DATE_EPOCH
+
+# compressed FILE: FILE as dh_compress writes it, FILE.gz.
+compressed() { gzip -9nf "$1"; }
+# stripped FILE: the build tree's program as dh_strip strips it.
+stripped() { strip --remove-section=.comment --remove-section=.note -o "$1" "${2-$tree/hinded}"; }
+# The build tree's link of hinded again, with other options.
+relinked() {
+    local link output=$1
+    shift
+    link=$(ninja -C "$tree" -t commands hinded | tail -n 1) || return 1
+    [[ $link == *" -o hinded "* ]] || { echo "no link of hinded in $tree"; return 1; }
+    (cd "$tree" && eval "${link/ -o hinded / -o $output $* }")
+}
+
+# The faults, each in the unpacked copy that is the working directory.
+other_machine() { cp "$work/$1/usr/bin/hinded" usr/bin/hinded; }
+# A program of Debian's x32, amd64's processor with 32-bit pointers, that
+# exits: this kernel need not run it.
+x32_program() {
+    printf '\t.globl _start\n_start:\n\tmov $60, %%eax\n\txor %%edi, %%edi\n\tsyscall\n' >"$work/x32.s" &&
+        x86_64-linux-gnu-as --x32 -o "$work/x32.o" "$work/x32.s" &&
+        x86_64-linux-gnu-ld -m elf32_x86_64 -s -o usr/bin/hinded "$work/x32.o"
+}
+older_changelog() {
+    sed '1,/^ -- /d' "$work/changelog" | sed '1{/^$/d}' >usr/share/doc/hinded/changelog && compressed usr/share/doc/hinded/changelog
+}
+trimmed_changelog() {
+    local oldest
+    oldest=$(dpkg-parsechangelog -l "$work/changelog" --all --format rfc822 | sed -n 's/^Version: //p' | tail -n 1)
+    sed "/^hinded ($oldest)/,\$d" "$work/changelog" | sed '${/^$/d}' >usr/share/doc/hinded/changelog &&
+        compressed usr/share/doc/hinded/changelog
+}
+no_man_page() { rm usr/share/man/man1/hinded.1.gz; }
+licence_word() { sed -i 's/^ Permission is hereby granted/ Permission is herewith granted/' usr/share/doc/hinded/copyright; }
+other_holder() { sed -i 's/^Copyright: .*/Copyright: 2026 someone else/' usr/share/doc/hinded/copyright; }
+depends() { sed -i 's/^\(Depends: .*libc6 (>= \)[^)]*/\199/' DEBIAN/control; }
+executable_stack() { relinked "$work/execstack" -Wl,-z,execstack && stripped usr/bin/hinded "$work/execstack"; }
+not_stripped() { cp "$tree/hinded" usr/bin/hinded; }
+with_comment() { strip --remove-section=.note -o usr/bin/hinded "$tree/hinded"; }
+unlisted() { sed -i '/ usr\/share\/man\/man1\/hinded.1.gz$/d' DEBIAN/md5sums; }
+other_sum() { sed -i "s|^[0-9a-f]*  usr/bin/hinded\$|$(md5sum </dev/null | cut -d ' ' -f 1)  usr/bin/hinded|" DEBIAN/md5sums; }
+
+# Each case: its name, what the check must say where it fails (nothing where
+# it must pass), whether its md5sums are written again, and its fault.
+mapfile -t cases <<EOF
+the release's package, unpacked and built again|||true
+its program stripped again from the build tree, as dh_strip strips it|||stripped usr/bin/hinded
+the i386 program in the amd64 package|FAIL: hinded is a program of amd64|sums|other_machine i386
+the arm64 program in the amd64 package|FAIL: hinded is a program of amd64|sums|other_machine arm64
+an x32 program in the amd64 package|FAIL: hinded is a program of amd64|sums|x32_program
+the changelog of the release before|the top entry is $previous, the package's Version $version|sums|older_changelog
+a changelog without its oldest entry|+++ changelog.gz|sums|trimmed_changelog
+no man page|missing: /usr/share/man/man1/hinded.1.gz|sums|no_man_page
+a word of the licence changed|FAIL: copyright carries $license|sums|licence_word
+another holder in the copyright|no 'Copyright: $holder'|sums|other_holder
+Depends other than dpkg-shlibdeps finds|FAIL: Depends found by dpkg-shlibdeps|sums|depends
+a program linked with -z execstack|the stack is executable, not RW|sums|executable_stack
+the build tree's program, not stripped|FAIL: hinded is dynamic and stripped|sums|not_stripped
+a program stripped but of .comment|FAIL: hinded is stripped of .comment|sums|with_comment
+md5sums without the man page|not in md5sums: usr/share/man/man1/hinded.1.gz||unlisted
+md5sums with another sum for hinded|usr/bin/hinded: FAILED||other_sum
+EOF
+# Each copy is built first, then checked at once with the others.
+for i in "${!cases[@]}"; do
+    IFS='|' read -r name said sums fault <<<"${cases[i]}"
+    cp -a "$work/good" "$work/$i"
+    # shellcheck disable=SC2086 # the fault is a command and its words
+    (cd "$work/$i" && $fault) >"$work/$i.out" 2>&1 || { check "$name: made" 1 "$(cat "$work/$i.out")"; continue; }
+    if [[ -n $sums ]]; then
+        (cd "$work/$i" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum >DEBIAN/md5sums)
+    fi
+    dpkg-deb --root-owner-group -b "$work/$i" "$work/$i.deb" >/dev/null || { check "$name: built" 1; continue; }
+    bash "$checker" "$work/$i.deb" "$version" "$license" "$dsc" >"$work/$i.out" 2>&1 &
+    echo $! >"$work/$i.pid"
+done
+for i in "${!cases[@]}"; do
+    IFS='|' read -r name said sums fault <<<"${cases[i]}"
+    [[ -f $work/$i.pid ]] || continue
+    wait "$(cat "$work/$i.pid")"
+    status=$?
+    if [[ -z $said ]]; then
+        check "$name: passes" "$status" "$(cat "$work/$i.out")"
+    else
+        ((status != 0)) && grep -qF -- "$said" "$work/$i.out"
+        check "$name: fails, saying \"$said\"" $? "$(cat "$work/$i.out")"
+    fi
+done
+finish
