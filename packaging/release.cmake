@@ -207,6 +207,12 @@ if(arm64 IN_LIST architectures)
             ${folder}/${stem}_arm64.buildinfo)
 endif()
 
+# The records check, on copies of the amd64 records that differ in one fault.
+if(amd64 IN_LIST architectures)
+  add_test(NAME records_faults
+    COMMAND bash ${tests}/records_faults.sh ${tests}/records.sh ${folder}/${stem}_amd64.deb g++ ${PROJECT_SOURCE_DIR}
+            ${folder}/${zip_name} mingw-w64-i686-dev ${build_amd64}/source/obj-windows)
+endif()
 # The package check, on copies of the amd64 package that differ in one fault,
 # among them the i386 program, which runs here, and the arm64 one.
 if(amd64 IN_LIST architectures AND i386 IN_LIST architectures AND arm64 IN_LIST architectures)

@@ -2,11 +2,11 @@
 # The release's suite holds what it must, as the release preset runs it: the
 # package, records, build trace, build flags and build flags faults tests of
 # each machine of debian/control (as dpkg reads it); the zip's; the source
-# package's; the package and build trace checks given faults; and the installs
-# of the x86 packages into Debian 12 and 13 (into 13 alone where the release is
-# made on 13, whose libraries a package built there needs). A preset's filter,
-# or a machine's tests not made, would drop them unseen. Arguments: SOURCE-DIR
-# TREE CTEST.
+# package's; the package, records and build trace checks given faults; and the
+# installs of the x86 packages into Debian 12 and 13 (into 13 alone where the
+# release is made on 13, whose libraries a package built there needs). A
+# preset's filter, or a machine's tests not made, would drop them unseen.
+# Arguments: SOURCE-DIR TREE CTEST.
 set -u
 source=$1 tree=$2 ctest=$3
 failed=0
@@ -52,7 +52,7 @@ for i in "${!distributions[@]}"; do
         break
     fi
 done
-expected=(zip_package notices notices_texts checksums source_lintian source_package rebuild_from_source source_package_faults release_refusals build_trace_faults deb_package_faults)
+expected=(zip_package notices notices_texts checksums source_lintian source_package rebuild_from_source source_package_faults release_refusals build_trace_faults deb_package_faults records_faults)
 for machine in $machines; do
     expected+=("deb_package_$machine" "records_$machine" "build_trace_$machine" "build_flags_$machine" "build_flags_faults_$machine")
     # This machine runs the x86 packages' programs itself.

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# records.sh on the release's own amd64 records and on copies of them that
+# differ in one fault, which the check must name: in the .buildinfo (whose
+# sums in the .changes follow it), another sum of the package, no Build-Architecture, a second Architecture, the
+# compiler or MinGW-w64 at another version, or MinGW-w64 or its compiler
+# missing; in the
+# .changes, no Changed-By, another sum of the .buildinfo, the package in
+# another Section, the zip not by hand, another commit, and a distribution that
+# lintian does not know. The package and the zip are the release's, beside
+# each copy. Arguments: CHECK DEB COMPILER SOURCE-DIR ZIP PACKAGE
+# WINDOWS-BUILD, as records.sh takes them.
+checker=$1 deb=$2 compiler=$3 source=$4 zip=$5 maker=$6 windows=$7
+here=$(cd "$(dirname "$0")" && pwd)
+shift 7
+# shellcheck source=tests/common.sh
+source "$here/common.sh"
+stem=${deb%.deb}
+name=$(basename "$stem")
+nothing=$(sha256sum </dev/null | cut -d ' ' -f 1)
+previous=$(git -C "$source" rev-parse HEAD~1) || exit 1
+
+# The faults, each in the copy of the records that is the working directory.
+# A .buildinfo changed, and the .changes' sums of it with it, so that only the
+# fault differs.
+buildinfo() {
+    local file=$name.buildinfo size sum digits
+    sed -i "$1" "$file" && size=$(stat -c %s "$file") || return 1
+    for sum in md5:32 sha1:40 sha256:64; do
+        digits=${sum#*:} sum=$("${sum%:*}sum" "$file" | cut -d ' ' -f 1)
+        sed -i "s/^ [0-9a-f]\{$digits\} [0-9]*\( .*\)\? $file\$/ $sum $size\1 $file/" "$name.changes" || return 1
+    done
+}
+changes() { sed -i "$1" "$name.changes"; }
+version() { buildinfo "s/^ \\($1 (= [^)]*\\))/ \\1+other)/"; }
+
+# Each case: its name, what the check must say where it fails (nothing where
+# it must pass), and its fault, a function and its argument.
+mapfile -t cases <<EOF
+the release's records||true|
+the .buildinfo: another sum of the package|FAIL: the package's SHA-256|buildinfo|s/^ [0-9a-f]\\{64\\}\\( [0-9]* $name.deb\\)\$/ $nothing\\1/
+the .buildinfo: no Build-Architecture|no Build-Architecture|buildinfo|/^Build-Architecture:/d
+the .buildinfo: Architecture amd64 source|FAIL: its one Architecture is amd64|buildinfo|s/^Architecture: .*/& source/
+the .buildinfo: the compiler at another version|FAIL: the compiler for amd64 at its version here|version|$compiler
+the .buildinfo: MinGW-w64 at another version|FAIL: $maker at its version here|version|$maker
+the .buildinfo: no MinGW-w64|FAIL: $maker at its version here|buildinfo|/^ $maker (/d
+the .buildinfo: no MinGW-w64 compiler|FAIL: the compiler that built $windows, at its version here|buildinfo|/^ g++-mingw-w64-i686[^ ]* (/d
+the .changes: no Changed-By|no Changed-By|changes|/^Changed-By:/d
+the .changes: another sum of the .buildinfo|FAIL: the .changes: the .buildinfo's SHA-256|changes|s/^ [0-9a-f]\\{64\\}\\( [0-9]* $name.buildinfo\\)\$/ $nothing\\1/
+the .changes: the package in another Section|FAIL: the .changes: the package with its MD5, Section and Priority|changes|s/^\\( [0-9a-f]* [0-9]* \\)[a-z]*\\( [a-z]* $name.deb\\)\$/\\1misc\\2/
+the .changes: the zip not by hand|FAIL: the .changes: $(basename "$zip"), by hand|changes|s/ byhand - / utils optional /
+the .changes: another commit|FAIL: the .changes: the commit of $source|changes|s/^X-Hinded-Commit: .*/X-Hinded-Commit: $previous/
+the .changes: a distribution that Debian does not know|bad-distribution-in-changes-file|changes|s/^Distribution: .*/Distribution: bookwrom/
+EOF
+for i in "${!cases[@]}"; do
+    IFS='|' read -r case said fault argument <<<"${cases[i]}"
+    mkdir "$work/$i"
+    cp "$deb" "$stem.buildinfo" "$stem.changes" "$zip" "$work/$i/"
+    (cd "$work/$i" && "$fault" "$argument") >"$work/$i.out" 2>&1 || { check "$case: made" 1 "$(cat "$work/$i.out")"; continue; }
+    bash "$checker" "$work/$i/$name.deb" "$compiler" "$source" "$work/$i/$(basename "$zip")" "$maker" "$windows" >"$work/$i.out" 2>&1 &
+    echo $! >"$work/$i.pid"
+done
+for i in "${!cases[@]}"; do
+    IFS='|' read -r case said _ <<<"${cases[i]}"
+    [[ -f $work/$i.pid ]] || continue
+    wait "$(cat "$work/$i.pid")"
+    status=$?
+    if [[ -z $said ]]; then
+        check "$case: passes" "$status" "$(cat "$work/$i.out")"
+    else
+        ((status != 0)) && grep -qF -- "$said" "$work/$i.out"
+        check "$case: fails, saying \"$said\"" $? "$(cat "$work/$i.out")"
+    fi
+done
+finish
