@@ -2,16 +2,17 @@
 # deb_package.sh on the release's own package and on copies of it that differ
 # in one fault, which the check must name: the i386 program in the amd64
 # package (which runs here, and passes the rest), the arm64 one (of the same
-# ELF class and byte order), an x32 one (of the same ELF machine), the changelog of the release
-# before or one without its oldest entry, no man page, a word of the licence
-# changed, the copyright's holder changed, Depends other than dpkg-shlibdeps
-# finds, a program linked with an executable stack, one not stripped, one
-# stripped but of .comment, md5sums without a file, and a sum that is not the
-# file's. Each copy is unpacked with dpkg-deb -R, changed, its md5sums written
-# again by md5sum (but where they are the fault), and built again with dpkg-deb
-# -b at the package's own time. Arguments: CHECK DEB BUILD-TREE VERSION
-# LICENSE DSC I386-DEB ARM64-DEB, DEB the amd64 package, BUILD-TREE the build
-# tree that made its program.
+# ELF class and byte order), an x32 one (of the same ELF machine), the
+# changelog of the release before or one without its oldest entry, no man
+# page, a word of the licence changed, the copyright's holder changed, Depends
+# other than dpkg-shlibdeps finds, a program linked with an executable stack,
+# or without PIE, RELRO or immediate binding, one not stripped, one stripped
+# but of .comment, md5sums without a file, and a sum that is not the file's.
+# Each copy is unpacked with dpkg-deb -R, changed, its md5sums written again by
+# md5sum (but where they are the fault), and built again with dpkg-deb -b at
+# the package's own time. Arguments: CHECK DEB BUILD-TREE VERSION LICENSE DSC
+# I386-DEB ARM64-DEB, DEB the amd64 package, BUILD-TREE the build tree that
+# made its program.
 checker=$1 deb=$2 tree=$3 version=$4 license=$5 dsc=$6 i386=$7 arm64=$8
 here=$(cd "$(dirname "$0")" && pwd)
 shift 7
@@ -60,7 +61,8 @@ no_man_page() { rm usr/share/man/man1/hinded.1.gz; }
 licence_word() { sed -i 's/^ Permission is hereby granted/ Permission is herewith granted/' usr/share/doc/hinded/copyright; }
 other_holder() { sed -i 's/^Copyright: .*/Copyright: 2026 someone else/' usr/share/doc/hinded/copyright; }
 depends() { sed -i 's/^\(Depends: .*libc6 (>= \)[^)]*/\199/' DEBIAN/control; }
-executable_stack() { relinked "$work/execstack" -Wl,-z,execstack && stripped usr/bin/hinded "$work/execstack"; }
+relinked_with() { relinked "$work/relinked" "$1" && stripped usr/bin/hinded "$work/relinked"; }
+executable_stack() { relinked_with -Wl,-z,execstack; }
 not_stripped() { cp "$tree/hinded" usr/bin/hinded; }
 with_comment() { strip --remove-section=.note -o usr/bin/hinded "$tree/hinded"; }
 unlisted() { sed -i '/ usr\/share\/man\/man1\/hinded.1.gz$/d' DEBIAN/md5sums; }
@@ -81,6 +83,9 @@ a word of the licence changed|FAIL: copyright carries $license|sums|licence_word
 another holder in the copyright|no 'Copyright: $holder'|sums|other_holder
 Depends other than dpkg-shlibdeps finds|FAIL: Depends found by dpkg-shlibdeps|sums|depends
 a program linked with -z execstack|the stack is executable, not RW|sums|executable_stack
+a program linked with -no-pie|Position Independent Executable: no|sums|relinked_with -no-pie
+a program linked with -z norelro|Read-only relocations: no|sums|relinked_with -Wl,-z,norelro
+a program linked with -z lazy|Immediate binding: no|sums|relinked_with -Wl,-z,lazy
 the build tree's program, not stripped|FAIL: hinded is dynamic and stripped|sums|not_stripped
 a program stripped but of .comment|FAIL: hinded is stripped of .comment|sums|with_comment
 md5sums without the man page|not in md5sums: usr/share/man/man1/hinded.1.gz||unlisted
