@@ -81,9 +81,9 @@ copyright() {
     show_difference "$work/licence" "$work/copyright" "$license, after its copyright line" "the copyright's License paragraph"
     return 1
 }
-# The changelog is this release's: the source package's debian/changelog, whole
-# (dh_installchangelogs would trim entries older than oldstable's release), its
-# top entry the package's Version.
+# The changelog is this release's: the source package's debian/changelog, whole,
+# its top entry the package's Version. dh_installchangelogs leaves out entries
+# from before oldstable's release, and the package has none: one would show here.
 changelog() {
     local top package
     gzip -dc "$work/root/usr/share/doc/hinded/changelog.gz" >"$work/changelog" &&
