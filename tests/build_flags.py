@@ -45,9 +45,12 @@ with the very command's arguments, its outputs left out:
   headers, whose own pragmas are not the project's doing, and every other
   file is the project's, whatever the compiler was told of it and wherever
   it lies (the sources, the build tree, a folder of -I or -include, the end
-  of a symbolic link). A project's
-  file that hides its lines as the system's (#pragma GCC system_header) or
-  as another file's (#line) fails.
+  of a symbolic link). Which files the compile reads, the compiler's own
+  list says (-M), not the markers: a file that the preprocessed source
+  enters must be on it, and a project's file on it may have no line marker
+  in its text (#line, or GNU's # 1 "file" 1 3, in a raw string too), which
+  would name its lines after another file. A project's file that hides its
+  lines as the system's (#pragma GCC system_header) fails.
 
 Flags with no effect to ask about (-g, -ffile-prefix-map), and a warning
 with no source here that makes it, must be in the command. The link command
@@ -269,6 +272,46 @@ def owned_by_dpkg(paths):
     return {path for path in paths if OWNED[path]}
 
 
+def dependencies(arguments):
+    """The files that the command's compile reads, as the compiler itself lists
+    them (-M): its source, each header and each -include, by the names it reads
+    them by, relative to the build tree; or None and the compiler's complaint."""
+    answer = compiler(arguments + ["-M"])
+    if answer.returncode:
+        return None, answer.stderr
+    rule = answer.stdout.replace("\\\n", " ").partition(": ")[2]
+    words = [re.sub(r"\\(.)", r"\1", word.replace("$$", "$")) for word in re.split(r"(?<!\\)\s+", rule) if word]
+    return [os.path.normpath(os.path.join(tree, word)) for word in words], ""
+
+
+# A directive that says which file and line the lines after it are, as the
+# compiler's own markers do: #line, or a GNU marker (# 1 "file" 1 3), which
+# the compiler reads in a source as well. In a project's file it can only hide
+# the lines after it as another file's, a system header's too; it is refused
+# wherever it stands in the file's text, in a raw string's lines as well,
+# which the preprocessed output keeps as they are, so that they look like
+# the compiler's own markers. Comments may stand before and in a directive,
+# and %: is # too.
+RAW_MARKER = re.compile(r"[ \t]*(?:/\*.*?\*/[ \t]*)*(?:#|%:)[ \t]*(?:/\*.*?\*/[ \t]*)*(?:line\b|\d)")
+
+
+def raw_markers(path):
+    """Each line of PATH's own text that is a line marker, as (line number, text);
+    a line that a backslash continues is one with the next."""
+    with open(path, encoding="utf-8", errors="replace") as file:
+        physical = file.read().split("\n")
+    found, at = [], 0
+    while at < len(physical):
+        start, logical = at, physical[at]
+        while logical.endswith("\\") and at + 1 < len(physical):
+            at += 1
+            logical = logical[:-1] + physical[at]
+        if RAW_MARKER.match(logical):
+            found.append((start + 1, logical.strip()))
+        at += 1
+    return found
+
+
 def project_lines(arguments):
     """The lines of the project's own files in the command's preprocessed source,
     with its #define and #undef in their places (-dD), as (file, line, text); what
@@ -293,20 +336,19 @@ def project_lines(arguments):
     answer = compiler(arguments + ["-E", "-dD"])
     if answer.returncode:
         return None, [], answer.stderr
+    read, error = dependencies(arguments)
+    if read is None:
+        return None, [], error
     root = os.path.realpath(source) + os.sep
-    system_dirs = search_dirs(arguments[0])
-    named = {}
-    for text in answer.stdout.splitlines():
-        marker = LINE_MARKER.match(text)
-        if marker and not marker[2].startswith("<"):
-            path = os.path.normpath(os.path.join(tree, re.sub(r"\\(.)", r"\1", marker[2])))
-            named[path] = [path, os.path.realpath(path)]
-    in_system_dirs = [candidate for candidates in named.values() for candidate in candidates
-                      if candidate.startswith(tuple(folder + os.sep for folder in system_dirs))]
-    systems = owned_by_dpkg(in_system_dirs)
+    system_dirs = tuple(folder + os.sep for folder in search_dirs(arguments[0]))
+    named = {path: [path, os.path.realpath(path)] for path in read}
+    systems = owned_by_dpkg([candidate for candidates in named.values() for candidate in candidates
+                             if candidate.startswith(system_dirs)])
+    system_files = {path for path, candidates in named.items() if systems.intersection(candidates)}
+    known = set(read) | {os.path.realpath(path) for path in read}
 
     def own(path):
-        return not path.startswith("<") and not systems.intersection(named.get(path, [path]))
+        return not path.startswith("<") and path not in system_files
 
     def shown(path):
         """PATH as the messages name it: inside the sources by its relative path."""
@@ -314,6 +356,10 @@ def project_lines(arguments):
         return os.path.relpath(real, source) if real.startswith(root) else real
 
     lines, hiding, reading, marked, started, number = [], [], [], "", False, 0
+    for path in read:
+        if own(path):
+            hiding += [f"{shown(path)}:{line} has a line marker, which names its lines after another file "
+                       f"or a system header's: {text}" for line, text in raw_markers(path)]
 
     def raised(file):
         """Whether FILE, read as the project's, was left as a system header."""
@@ -325,6 +371,10 @@ def project_lines(arguments):
             name = re.sub(r"\\(.)", r"\1", marker[2])
             path = name if name.startswith("<") else os.path.normpath(os.path.join(tree, name))
             flags = marker[3].split()
+            if ("1" in flags or not reading) and not name.startswith("<") \
+                    and path not in known and os.path.realpath(path) not in known:
+                hiding.append(f"the preprocessed source enters {name}, which the compiler's list of the files "
+                              "it reads (-M) does not have")
             where = f"{shown(reading[-1]['path'])}:{number}" if reading else ""
             if "1" in flags or not reading:
                 reading.append(dict(path=path, entered="3" in flags))

@@ -187,6 +187,19 @@ FAULTS = [
          probe='#line 1 "/usr/include/x.h"\n' + PROBE),
     case(by_source("no_stack_protector"),
          probe='#line 1 "/usr/include/x.h"\n' + PROBE.replace("int main", "[[gnu::no_stack_protector]] int main")),
+    # A GNU line marker in a project's file, in its lines or in a raw string's,
+    # which the preprocessed source keeps as it is, would make the lines after
+    # it a system header's.
+    case(hidden("has a line marker"),
+         probe='#include <cstdio>\n# 1 "/usr/include/stdio.h" 1 3\n[[gnu::no_stack_protector]] void unguarded();\n'
+               + PROBE),
+    case(hidden("has a line marker", "guard.h"), probe='#include "guard.h"\n' + PROBE,
+         headers={"guard.h": '#include <cstdio>\nconst char *text = R"(\n# 1 "/usr/include/stdio.h" 1 3\n)";\n'
+                             "[[gnu::no_stack_protector]] int guarded();\n"}),
+    case(hidden("has a line marker"), probe='%:line 1 "/usr/include/x.h"\n' + PROBE),
+    # A file that the preprocessed source enters is one that the compile reads.
+    case(r"compiling \S*probe\.cpp: the preprocessed source enters /usr/include/stdlib\.h, which",
+         probe='# 1 "/usr/include/stdlib.h" 1 3\n[[gnu::no_stack_protector]] void unguarded();\n' + PROBE),
     # The project's files outside the sources are the project's too, however
     # the compile reaches them: only an installed package's file in the
     # compiler's own folders is the system's.
