@@ -34,9 +34,11 @@ with the very command's arguments, its outputs left out:
   project's own files no #pragma GCC optimize, target or diagnostic that
   lowers one of dpkg's warnings, and no attribute optimize, target,
   no_stack_protector or nocf_check, and (with -dD) no #define or #undef of
-  a macro of the flags' or of another that hardening rests on (the
-  compiler's __OPTIMIZE_SIZE__, the C library's __USE_FORTIFY_LEVEL, __bos,
-  ...), which may undo it for the system's headers alone.
+  a macro of the flags' or of any other name reserved to the compiler and
+  its libraries (__ or _ and a capital letter first), which hardening rests
+  on (the compiler's __OPTIMIZE_SIZE__ and __builtin_object_size, the C
+  library's __USE_FORTIFY_LEVEL, __bos, ...), which may undo it for the
+  system's headers alone.
   The preprocessed output is the truth here rather than the files: it holds
   what this compile reads for this machine, with macros and _Pragma
   expanded, comments and skipped #if branches gone, and its line markers
@@ -142,16 +144,16 @@ PRAGMA = re.compile(r"\s*#\s*pragma\s+GCC\s+"
 # push_macro or pop_macro in its output, but whatever they restore, the
 # #undef or #define between them is there.
 MACRO_CHANGE = re.compile(r"\s*#\s*(?:define|undef)\s+(\w+)")
-# The other macros that hardening rests on, which no flag's macros name but
-# which the project may not set either: the compiler's own of optimization and
-# of each protection's choices, and the C library's, which its headers work
-# fortification out into (features.h sets __USE_FORTIFY_LEVEL from
-# _FORTIFY_SOURCE and __OPTIMIZE__; sys/cdefs.h builds the checks of the
-# object's size on __bos and __glibc_objsize, and the checking functions on
-# __fortify_function).
-RESERVED = {name for macros in MACROS.values() for name in macros} | {
-    "_FORTIFY_SOURCE", "__OPTIMIZE__", "__OPTIMIZE_SIZE__", "__NO_INLINE__", "__PIC__", "__pic__",
-    "__USE_FORTIFY_LEVEL", "__fortify_function", "__bos", "__bos0", "__glibc_objsize", "__glibc_objsize0"}
+# The other macros that hardening rests on, which no flag's macros name: the
+# compiler's own of optimization and of each protection's choices, and the C
+# library's, which its headers work fortification out into (features.h sets
+# __USE_FORTIFY_LEVEL from _FORTIFY_SOURCE and __OPTIMIZE__; sys/cdefs.h builds
+# the checks of the object's size on __bos, __glibc_objsize and the compiler's
+# __builtin_object_size, and the checking functions on __fortify_function).
+# They are too many to list, and a list would miss one; the language reserves
+# them all to the compiler and its libraries, and the project may set none: no
+# name that begins with __, or with _ and a capital letter.
+RESERVED = re.compile(r"__|_[A-Z]")
 LINE_MARKER = re.compile(r'# (\d+) "((?:\\.|[^"\\])*)"((?: \d)*)$')
 
 
@@ -432,6 +434,9 @@ def undone_by_source(lines, warnings, macros):
         change = MACRO_CHANGE.match(text)
         if change and change[1] in macros:
             said.append(f"{name}:{number} undoes dpkg's flags: {text.strip()}")
+        elif change and RESERVED.match(change[1]):
+            said.append(f"{name}:{number} undoes dpkg's flags, or may: it sets {change[1]}, a name reserved to "
+                        f"the compiler and its libraries: {text.strip()}")
     lines = [line for line in lines if not re.match(r"\s*#", line[2])]
     starts, stream = [], ""
     for name, number, text in lines:
@@ -509,7 +514,7 @@ def check_compile(command, wanted, pie):
     if lines is None:
         return [], [f"the compiler refused it with -E -dD: {error.strip()}"]
     undone += hiding
-    guarded = {name for _, names in expected if names for name in names} | RESERVED
+    guarded = {name for _, names in expected if names for name in names}
     undone += undone_by_source(lines, {warning_of(flag)[0] for flag in wanted if warning_of(flag)}, guarded)
     for flag in wanted:
         if macros_of(flag) is not None:

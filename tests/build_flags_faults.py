@@ -151,6 +151,15 @@ FAULTS = [
     case(by_source("#define __bos", "guard.h"), probe='#include "guard.h"\n' + PROBE,
          headers={"guard.h": "#include <sys/cdefs.h>\n#undef __bos\n#define __bos(pointer) ((__SIZE_TYPE__) -1)\n"}),
     case(by_source("#define __OPTIMIZE_SIZE__"), probe="#define __OPTIMIZE_SIZE__ 1\n" + PROBE),
+    # Any name that the language reserves to the compiler and its libraries.
+    case(by_source("#define __builtin_object_size", "guard.h"), probe='#include "guard.h"\n' + PROBE,
+         headers={"guard.h": "#define __builtin_object_size(pointer, type) ((__SIZE_TYPE__) -1)\n"}),
+    case(by_source("#define __fortify_function"),
+         probe="#include <sys/cdefs.h>\n#undef __fortify_function\n#define __fortify_function inline\n" + PROBE),
+    case(by_source("#define __glibc_objsize"),
+         probe="#include <sys/cdefs.h>\n#undef __glibc_objsize\n#define __glibc_objsize(pointer) ((__SIZE_TYPE__) -1)\n"
+               + PROBE),
+    case(by_source("#undef _GLIBCXX_ASSERTIONS"), probe="#undef _GLIBCXX_ASSERTIONS\n" + PROBE),
     case(by_source("#pragma GCC optimize"), probe='#pragma GCC optimize("O0")\n' + PROBE),
     case(by_source("-Wformat-security"), probe='#pragma GCC diagnostic ignored "-Wformat-security"\n' + PROBE),
     case(by_source("-Wformat-security"),
