@@ -55,8 +55,13 @@ with the very command's arguments, its outputs left out:
   lines as the system's (#pragma GCC system_header) fails.
 
 Flags with no effect to ask about (-g, -ffile-prefix-map), and a warning
-with no source here that makes it, must be in the command. The link command
-must hold every one of LDFLAGS; what they make of the program (RELRO,
+with no source here that makes it, must be in the command. A compile that is
+no one compiler's arguments (cd ... && ..., as add_custom_command writes it)
+cannot be asked about and fails. Each file that the link reads, as Ninja's
+own edge (-t query) and the link command name it, must be an object of a
+compile examined here, an archive of them, or a file of an installed package
+(dpkg-query -S): an object or archive made before the build or by another
+command fails. The link command must hold every one of LDFLAGS; what they make of the program (RELRO,
 immediate binding, PIE) hardening-check reads in the package's program
 (deb_package.sh). dpkg-buildflags runs in the sources, as in a package's
 build. Usage: build_flags.py BUILD-TREE MACHINE SOURCE-DIR"""
@@ -539,12 +544,60 @@ def check_compile(command, wanted, pie):
     return list(dict.fromkeys(asked)), undone
 
 
+def readable(command):
+    """Whether COMMAND is one compiler's arguments, which the compiler can be asked
+    about, and not a shell's line (cd ... && ...) or a tool's around it."""
+    return not {"&&", "||", ";", "|", ">", "<"}.intersection(command) and os.path.basename(command[0]) not in (
+        "cd", ":", "sh", "bash", "env", "cmake", "ccache")
+
+
+def edge(target):
+    """Ninja's own account of the edge that makes TARGET, a name of the build file:
+    its explicit and implicit inputs (not the order-only), or None where no edge
+    makes it (a file of the sources, a package's or one made elsewhere)."""
+    answer = subprocess.run(["ninja", "-C", tree, "-t", "query", target], capture_output=True, text=True)
+    listed = answer.stdout.partition("\n  input: ")[2].partition("\n  outputs:")[0].splitlines()[1:]
+    if answer.returncode or not listed and "\n  input: " not in answer.stdout:
+        return None
+    return [word.strip().removeprefix("| ") for word in listed if not word.strip().startswith("||")]
+
+
+LINKED = re.compile(r"[^-].*\.(?:o|obj|a|so(?:\.\d+)*)")
+
+
+def unexamined(inputs, examined, seen):
+    """Of the files INPUTS that a link reads, each that is neither an object of a
+    compile examined here (EXAMINED), an archive of such objects nor a file of an
+    installed package (dpkg-query -S), with why."""
+    said = []
+    for name in inputs:
+        path = os.path.normpath(os.path.join(tree, name))
+        if path in examined or path in seen:
+            continue
+        seen.add(path)
+        made_from = edge(name)
+        if made_from is not None and name.endswith(".a"):
+            said += unexamined(made_from, examined, seen)
+        elif made_from is not None:
+            command = subprocess.run(["ninja", "-C", tree, "-t", "commands", "-s", name],
+                                     capture_output=True, text=True).stdout.strip()
+            said.append(f"{name}, which a command that this check did not examine makes: {command}")
+        elif not owned_by_dpkg([path, os.path.realpath(path)]):
+            said.append(f"{os.path.relpath(path, source) if path.startswith(os.path.realpath(source) + os.sep) else path}"
+                        ", which no compile of the build makes nor an installed package holds")
+    return said
+
+
 # Ninja gives the commands that make a target when asked: the compiles of
 # hinded and of its parts, their archives, and its link last.
 answer = subprocess.run(["ninja", "-C", tree, "-t", "commands", "hinded"], capture_output=True, text=True, check=True)
 commands = [shlex.split(line) for line in answer.stdout.splitlines()]
 compiles = [command for command in commands if "-c" in command]
 failed = 0
+for command in [command for command in compiles if not readable(command)]:
+    print(f"FAIL: a compile that this check cannot read, not one compiler's arguments: {' '.join(command)}")
+    failed = 1
+compiles = [command for command in compiles if readable(command)]
 if not compiles:
     print(f"FAIL: no compile command in {tree}")
     failed = 1
@@ -560,6 +613,17 @@ for command in compiles:
         failed = 1
     if not undone:
         print(f"{what}: {' '.join(asked)}")
+# Each file that the link reads, as Ninja's edge and the link command name
+# them, is an object that a compile examined here made, or an archive of
+# them, or a library of the system's: no object or archive made otherwise or
+# elsewhere, whose flags nothing here asks the compiler about.
+examined = {os.path.normpath(os.path.join(tree, command[command.index("-o") + 1]))
+            for command in compiles if "-o" in command}
+link_inputs = (edge("hinded") or []) + [word for word in commands[-1] if LINKED.fullmatch(word)
+                                        and commands[-1][commands[-1].index(word) - 1] != "-o"]
+for why in unexamined(link_inputs, examined, set()):
+    print(f"FAIL: linking hinded reads {why}")
+    failed = 1
 link_flags, rules_flags = policy["LDFLAGS"], by_rules_options["LDFLAGS"]
 missing = [flag for flag in link_flags if flag not in commands[-1]]
 if missing:

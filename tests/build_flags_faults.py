@@ -83,16 +83,26 @@ BY_RULES = r".* \(debian/rules' DEB_BUILD_MAINT_OPTIONS=.* gives no "
 
 
 def case(expected="", fault="", machines=None, probe=PROBE, rules=RULES_OPTIONS, first=False, headers=None,
-         elsewhere=None, links=None):
+         elsewhere=None, links=None, built=None, prebuilt=None, custom=False, library=None):
     """A fault: the arguments after Debian's in the probe's compile, the machines it
     applies to (None: all), what build_flags.py must say in a FAIL line ("" for
     none: it must pass), the probe's source, debian/rules' line of options,
     whether a faultless compile comes before the probe's, the project's
     headers beside the probe, by name (the compile runs in obj/, beside them),
     the project's files in a folder outside the sources, which the arguments
-    name as ELSEWHERE, and symbolic links beside the probe to those files."""
+    name as ELSEWHERE, symbolic links beside the probe to those files, the
+    project's files that the build makes in its tree (as configure_file does),
+    an object or archive beside the probe, made before the build with
+    PREBUILT_FLAGS and linked into hinded as a library of a path is, and
+    whether an object that add_custom_command makes (cd ... && compiler) is
+    linked too, and a library of the system's linked by its path, as the
+    compiler finds it."""
     return dict(expected=expected, fault=fault, machines=machines, probe=probe, rules=rules, first=first,
-                headers=headers or {}, elsewhere=elsewhere or {}, links=links or {})
+                headers=headers or {}, elsewhere=elsewhere or {}, links=links or {}, built=built or {},
+                prebuilt=prebuilt, custom=custom, library=library)
+
+
+PREBUILT_FLAGS = ["-O0", "-fno-stack-protector"]
 
 
 # -Wno-format is none of them: the compiler refuses -Werror=format-security
@@ -226,6 +236,14 @@ FAULTS = [
     case(probe="#include <immintrin.h>\n" + PROBE, machines=("amd64", "i386")),
     # Words in a string are no pragma or attribute.
     case(probe=PROBE.replace('"probe"', '"#pragma GCC optimize __attribute__((optimize))"')),
+    # Every file that the link reads is an object of a compile examined, or a
+    # library of the system's: none made before the build or by a command that
+    # the check cannot ask the compiler about.
+    case(r"linking hinded reads libprebuilt\.a, which no compile of the build makes", prebuilt="libprebuilt.a"),
+    case(r"linking hinded reads prebuilt\.o, which no compile of the build makes", prebuilt="prebuilt.o"),
+    case(r"a compile that this check cannot read, not one compiler's arguments: cd ", custom=True),
+    case(r"linking hinded reads custom\.o, which a command that this check did not examine makes", custom=True),
+    case(library="libm.a"),
     # debian/rules asks for less than every hardening feature.
     case(undone("-D_FORTIFY_SOURCE=") + BY_RULES, rules="export DEB_BUILD_MAINT_OPTIONS = hardening=+all,-fortify\n"),
     case(undone("-fstack-protector-strong") + BY_RULES,
@@ -268,6 +286,23 @@ def check(work, name, fault, link=True):
             file.write(text)
     for link, target in fault["links"].items():
         os.symlink(os.path.join(elsewhere, target), os.path.join(package, link))
+    for header, text in fault["built"].items():
+        with open(os.path.join(tree, header), "w") as file:
+            file.write(text)
+    libraries, implicit = [], []
+    if fault["prebuilt"]:
+        part = os.path.join(package, "prebuilt.cpp")
+        with open(part, "w") as file:
+            file.write("int prebuilt() { return 0; }\n")
+        made = os.path.join(package, "prebuilt.o")
+        subprocess.run([compiler, *PREBUILT_FLAGS, "-c", part, "-o", made], check=True)
+        if fault["prebuilt"].endswith(".a"):
+            subprocess.run(["ar", "qc", os.path.join(package, fault["prebuilt"]), made], check=True)
+        libraries = implicit = [os.path.join(package, fault["prebuilt"])]
+    if fault["library"]:
+        found = subprocess.run([compiler, f"-print-file-name={fault['library']}"], capture_output=True, text=True,
+                               check=True).stdout.strip()
+        libraries = implicit = [found]
     sources = (["first.cpp"] if fault["first"] else []) + ["probe.cpp"]
     ninja = ""
     for file_name in sources:
@@ -279,10 +314,16 @@ def check(work, name, fault, link=True):
                    "-o", f"{stem}.o", "-c", os.path.join(package, file_name)]
         ninja += f"rule compile_{stem}\n  command = {shlex.join(command)}\nbuild {stem}.o: compile_{stem}\n"
     objects = [file_name.replace(".cpp", ".o") for file_name in sources]
-    link_command = [compiler, *compile_flags, *link_flags, *objects, "-o", "hinded"]
+    if fault["custom"]:
+        with open(os.path.join(package, "custom.cpp"), "w") as file:
+            file.write("int custom() { return 0; }\n")
+        command = [compiler, *compile_flags, "-c", "../custom.cpp", "-o", "custom.o"]
+        ninja += f"rule custom\n  command = cd {shlex.quote(tree)} && {shlex.join(command)}\nbuild custom.o: custom\n"
+        objects.append("custom.o")
+    link_command = [compiler, *compile_flags, *link_flags, *objects, "-o", "hinded", *libraries]
     with open(os.path.join(tree, "build.ninja"), "w") as file:
         file.write(f"{ninja}rule link\n  command = {shlex.join(link_command)}\n"
-                   f"build hinded: link {' '.join(objects)}\n")
+                   f"build hinded: link {' '.join(objects)}{''.join(' | ' + path for path in implicit)}\n")
     answer = subprocess.run([sys.executable, os.path.join(here, "build_flags.py"), tree, machine, package],
                             env=environment, capture_output=True, text=True)
     return answer.returncode, answer.stdout + answer.stderr, link_flags
@@ -301,6 +342,10 @@ def described(fault):
     words += [f"{ELSEWHERE}/{header}: {line}" for header, text in fault["elsewhere"].items()
               for line in text.splitlines()]
     words += ["a faultless compile before it" if fault["first"] else ""]
+    words += [f"obj/{header}: {line}" for header, text in fault["built"].items() for line in text.splitlines()]
+    words += [f"{fault['prebuilt']} made with {' '.join(PREBUILT_FLAGS)} and linked" if fault["prebuilt"] else ""]
+    words += ["an object of add_custom_command linked" if fault["custom"] else ""]
+    words += [f"the system's {fault['library']} linked by its path" if fault["library"] else ""]
     words += [f"debian/rules: {line}" for line in fault["rules"].splitlines() if line != RULES_OPTIONS.strip()]
     return "; ".join(word for word in words if word) or "no fault"
 
