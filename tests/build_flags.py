@@ -159,6 +159,11 @@ MACRO_CHANGE = re.compile(r"\s*#\s*(?:define|undef)\s+(\w+)")
 # them all to the compiler and its libraries, and the project may set none: no
 # name that begins with __, or with _ and a capital letter.
 RESERVED = re.compile(r"__|_[A-Z]")
+# A project's file may not say it is a system header's, whose lines are not the
+# project's doing; the project has no precompiled header, whose cmake_pch.hxx
+# CMake writes so, and one would have to be read otherwise than by this check.
+SYSTEM_HEADER = (" (#pragma GCC system_header, which a project's file may not say: the project uses no "
+                 "precompiled header, whose cmake_pch.hxx says it)")
 LINE_MARKER = re.compile(r'# (\d+) "((?:\\.|[^"\\])*)"((?: \d)*)$')
 
 
@@ -388,10 +393,10 @@ def project_lines(arguments):
             elif "2" in flags:
                 left = reading.pop()
                 if raised(left):
-                    hiding.append(f"{shown(left['path'])} has its lines read as a system "
-                                  "header's (#pragma GCC system_header)")
+                    hiding.append(f"{shown(left['path'])} has its lines read as a system header's{SYSTEM_HEADER}")
                 if "3" in flags and not reading[-1]["entered"] and own(reading[-1]["path"]):
-                    hiding.append(f"{where} has its lines read as a system header's (#pragma GCC system_header)")
+                    hiding.append(f"{shown(reading[-1]['path'])}:{marker[1]} has its lines read as a system "
+                                  f"header's{SYSTEM_HEADER}")
             elif name != marked and not started and len(reading) == 1:
                 reading[-1] = dict(path=path, entered="3" in flags)
                 started = marked.startswith("<") and not name.startswith("<")
@@ -405,8 +410,7 @@ def project_lines(arguments):
             reading[-1]["text"] = True
         number += 1
     if raised(reading[-1]):
-        hiding.append(f"{shown(reading[-1]['path'])} has its lines read as a system "
-                      "header's (#pragma GCC system_header)")
+        hiding.append(f"{shown(reading[-1]['path'])} has its lines read as a system header's{SYSTEM_HEADER}")
     return lines, hiding, ""
 
 

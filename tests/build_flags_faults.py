@@ -202,6 +202,11 @@ FAULTS = [
          headers={"guard.h": "#pragma GCC system_header\n[[gnu::no_stack_protector]] int guarded();\n"}),
     case(by_source("no_stack_protector", "guard.h"), probe='#include "guard.h"\n' + PROBE,
          headers={"guard.h": "#pragma GCC system_header\n[[gnu::no_stack_protector]] int guarded();\n"}),
+    # A precompiled header, as CMake writes it (cmake_pch.hxx), says the pragma
+    # before its #include lines alone.
+    case(hidden("has its lines read as a system header's.*no precompiled header", "cmake_pch.hxx"),
+         probe='#include "cmake_pch.hxx"\n' + PROBE,
+         headers={"cmake_pch.hxx": "#pragma GCC system_header\n#include <cstdio>\n"}),
     case(hidden("names its lines after another file with #line: /usr/include/x.h"),
          probe='#line 1 "/usr/include/x.h"\n' + PROBE),
     case(by_source("no_stack_protector"),
