@@ -98,10 +98,21 @@ def flags(options=POLICY):
     return {kind: shlex.split(value) for kind, _, value in (line.partition("=") for line in lines)}
 
 
-def by_rules(wanted, rules_flags):
-    """Where debian/rules' own options leave out one of the flags WANTED, a word that says so."""
+def by_rules(wanted, rules_flags, policy_flags):
+    """Where debian/rules' own options leave out one of the flags WANTED, a word that
+    says so. PIE, the compiler's default, no flag asks for: where dpkg says that the
+    rules' options turn it off, the word names the flags they give for it instead."""
+    if rules_options == POLICY:
+        return ""
+    if wanted == ["PIE"]:
+        if pie_is_default(rules_options):
+            return ""
+        given = [flag for flag in rules_flags if flag not in policy_flags]
+        if given:
+            return f" (debian/rules' DEB_BUILD_MAINT_OPTIONS={rules_options} gives {' '.join(given)}, {POLICY} does not)"
+        return f" (debian/rules' DEB_BUILD_MAINT_OPTIONS={rules_options} gives no PIE, {POLICY} does)"
     left_out = [flag for flag in wanted if flag.startswith("-") and flag not in rules_flags]
-    if rules_options == POLICY or not left_out:
+    if not left_out:
         return ""
     return f" (debian/rules' DEB_BUILD_MAINT_OPTIONS={rules_options} gives no {' '.join(left_out)}, {POLICY} does)"
 
@@ -187,9 +198,9 @@ def warning_of(flag):
     return None
 
 
-def pie_is_default():
-    """Whether dpkg's PIE is on and the compiler's default, which no flag of dpkg's asks for."""
-    for paragraph in dpkg_buildflags("--query-features", "hardening").split("\n\n"):
+def pie_is_default(options=POLICY):
+    """Whether dpkg's PIE is on with OPTIONS and the compiler's default, which no flag of dpkg's asks for."""
+    for paragraph in dpkg_buildflags("--query-features", "hardening", options=options).split("\n\n"):
         fields = dict(line.split(": ", 1) for line in paragraph.splitlines() if ": " in line)
         if fields.get("Feature") == "pie":
             return fields.get("Enabled") == "yes" and fields.get("Builtin") == "yes"
@@ -613,7 +624,7 @@ for command in compiles:
     what = f"compiling {os.path.relpath(command[command.index('-c') + 1], source)}"
     asked, undone = check_compile(command, compile_flags, pie)
     for why in undone:
-        print(f"FAIL: {what}: {why}{by_rules(why.split()[:1], rules_flags)}")
+        print(f"FAIL: {what}: {why}{by_rules(why.split()[:1], rules_flags, compile_flags)}")
         failed = 1
     if not undone:
         print(f"{what}: {' '.join(asked)}")
@@ -632,7 +643,7 @@ link_flags, rules_flags = policy["LDFLAGS"], by_rules_options["LDFLAGS"]
 missing = [flag for flag in link_flags if flag not in commands[-1]]
 if missing:
     failed = 1
-    print(f"FAIL: linking hinded lacks {' '.join(missing)}{by_rules(missing, rules_flags)}")
+    print(f"FAIL: linking hinded lacks {' '.join(missing)}{by_rules(missing, rules_flags, link_flags)}")
 else:
     print(f"linking hinded: all of {' '.join(link_flags)}")
 sys.exit(failed)

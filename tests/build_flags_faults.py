@@ -253,6 +253,8 @@ FAULTS = [
     case(undone("-D_FORTIFY_SOURCE=") + BY_RULES, rules="export DEB_BUILD_MAINT_OPTIONS = hardening=+all,-fortify\n"),
     case(undone("-fstack-protector-strong") + BY_RULES,
          rules="export DEB_BUILD_MAINT_OPTIONS = hardening=+all,-stackprotectorstrong\n"),
+    case(undone("PIE") + r".* \(debian/rules' DEB_BUILD_MAINT_OPTIONS=.* gives -specs=\S*no-pie-compile\.specs, ",
+         rules="export DEB_BUILD_MAINT_OPTIONS = hardening=+all,-pie\n"),
     case(r"linking hinded lacks -Wl,-z,now" + BY_RULES,
          rules="export DEB_BUILD_MAINT_OPTIONS = hardening=+all,-bindnow\n"),
     case(undone("-D_FORTIFY_SOURCE=") + BY_RULES,
