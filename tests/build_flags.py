@@ -428,8 +428,10 @@ def project_lines(arguments):
 def attributes(text):
     """The attribute names in TEXT's __attribute__((...)) and [[...]], without __ and
     gnu::, each with where it begins, as white space anywhere between the tokens
-    leaves them."""
+    leaves them, and the digraphs <: and :>, which are [ and ] (but <:: before
+    other than : or >, which is < and ::), each kept at its place."""
     text = re.sub(r'"(?:\\.|[^"\\])*"', lambda string: '"' + " " * (len(string[0]) - 2) + '"', text)
+    text = re.sub(r"<:(?!:(?![:>]))", "[ ", text).replace(":>", "] ")
     found = []
     for opening in re.finditer(r"\b__attribute(?:__)?\s*\(\s*\(|\[\s*\[", text):
         depth, end = 2, opening.end()

@@ -186,6 +186,9 @@ FAULTS = [
          probe=PROBE.replace("int main", "__attribute__( (no_stack_protector) ) int main")),
     case(by_source("no_stack_protector"), probe=PROBE.replace("int main", "[ [gnu::no_stack_protector] ] int main")),
     case(by_source("optimize"), probe=PROBE.replace("int main", '__attribute__\n((optimize\n("O1"))) int main')),
+    # The digraphs <: and :> are [ and ].
+    case(by_source("no_stack_protector"), probe=PROBE.replace("int main", "<:<:gnu::no_stack_protector:>:> int main")),
+    case(by_source("no_stack_protector"), probe=PROBE.replace("int main", "[<:gnu::no_stack_protector]:> int main")),
     case(by_source("target"), probe=PROBE.replace("int main", '[[gnu::target("arch=x86-64")]] int main'),
          machines=("amd64",)),
     # A project's file is the project's wherever the compiler looks for it and
