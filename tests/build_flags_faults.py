@@ -174,11 +174,16 @@ FAULTS = [
     case(by_source("-Wformat-security"), probe='#pragma GCC diagnostic ignored "-Wformat-security"\n' + PROBE),
     case(by_source("-Wformat-security"),
          probe='#define QUIET _Pragma("GCC diagnostic ignored \\"-Wformat-security\\"")\nQUIET\n' + PROBE),
+    # An error of Debian's lowered to a warning.
+    case(by_source("-Wformat-security"), probe='#pragma GCC diagnostic warning "-Wformat-security"\n' + PROBE),
     case(by_source("no_stack_protector"), probe=PROBE.replace("int main", "[[gnu::no_stack_protector]] int main")),
     case(by_source("no_stack_protector"),
          probe="#define UNGUARDED __attribute__((__no_stack_protector__))\n"
                + PROBE.replace("int main", "UNGUARDED int main")),
     case(by_source("optimize"), probe=PROBE.replace("int main", '__attribute__((optimize("O1"))) int main')),
+    case(by_source("nocf_check"), probe=PROBE.replace("int main", "__attribute__((nocf_check)) int main")),
+    case(by_source("target_clones"),
+         probe='[[gnu::target_clones("default", "arch=x86-64-v3")]] int unguarded() { return 0; }\n' + PROBE),
     # An attribute's tokens may stand apart, on lines of their own.
     case(by_source("no_stack_protector"),
          probe=PROBE.replace("int main", "__attribute__((\nno_stack_protector)) int main")),
@@ -240,6 +245,9 @@ FAULTS = [
          elsewhere={"guard.h": "#undef _FORTIFY_SOURCE\n#include <cstdio>\n#define _FORTIFY_SOURCE 2\n"},
          links={"guard.h": "guard.h"}),
     case(fault=f"-I{ELSEWHERE}", probe='#include "guard.h"\n' + PROBE, elsewhere={"guard.h": "int guarded();\n"}),
+    # A header that the build makes in its tree, as configure_file does.
+    case(by_source("#pragma GCC optimize", "obj/guard.h"), "-I.", probe='#include "guard.h"\n' + PROBE,
+         built={"guard.h": '#pragma GCC optimize("O0")\n'}),
     # The system's headers are not the project's: x86's intrinsics set their own targets.
     case(probe="#include <immintrin.h>\n" + PROBE, machines=("amd64", "i386")),
     # Words in a string are no pragma or attribute.
