@@ -109,7 +109,8 @@ def by_rules(wanted, rules_flags, policy_flags):
             return ""
         given = [flag for flag in rules_flags if flag not in policy_flags]
         if given:
-            return f" (debian/rules' DEB_BUILD_MAINT_OPTIONS={rules_options} gives {' '.join(given)}, {POLICY} does not)"
+            return (f" (debian/rules' DEB_BUILD_MAINT_OPTIONS={rules_options} gives {' '.join(given)}, "
+                    f"{POLICY} does not)")
         return f" (debian/rules' DEB_BUILD_MAINT_OPTIONS={rules_options} gives no PIE, {POLICY} does)"
     left_out = [flag for flag in wanted if flag.startswith("-") and flag not in rules_flags]
     if not left_out:
@@ -564,8 +565,7 @@ def check_compile(command, wanted, pie):
 def readable(command):
     """Whether COMMAND is one compiler's arguments, which the compiler can be asked
     about, and not a shell's line (cd ... && ...) or a tool's around it."""
-    return not {"&&", "||", ";", "|", ">", "<"}.intersection(command) and os.path.basename(command[0]) not in (
-        "cd", ":", "sh", "bash", "env", "cmake", "ccache")
+    return not {"&&", "||", ";", "|", ">", "<"}.intersection(command) and command[0] not in ("cd", ":")
 
 
 def edge(target):
@@ -600,8 +600,9 @@ def unexamined(inputs, examined, seen):
                                      capture_output=True, text=True).stdout.strip()
             said.append(f"{name}, which a command that this check did not examine makes: {command}")
         elif not owned_by_dpkg([path, os.path.realpath(path)]):
-            said.append(f"{os.path.relpath(path, source) if path.startswith(os.path.realpath(source) + os.sep) else path}"
-                        ", which no compile of the build makes nor an installed package holds")
+            inside = path.startswith(os.path.realpath(source) + os.sep)
+            said.append(f"{os.path.relpath(path, source) if inside else path}, which no compile of the build "
+                        "makes nor an installed package holds")
     return said
 
 
