@@ -631,8 +631,21 @@ machine='' install_fails=''
 # the stubs cannot see (a terminal, a file, the user, a tag) would pass every
 # run above. bash itself can only say whether a script parses; shfmt gives the
 # parse tree. The install branch is not a stage, and its condition stays.
-if "$shfmt" -ln bash --to-json <"$source/.ci/run" >"$work/run.json"; then
-    "$python3" - "$work/run.json" "$named_stages" "$source/.ci/run" <<'PYTHON' || failed=1
+# Nothing may end CI, or hand it over, before its last stage: no exit,
+# return or exec, no kill and no trap, anywhere in it (set -e ends it on a
+# failure, and the install needs no exit of its own); and at the top level
+# only the setup's kinds of statement stand beside the stages: variables
+# set, set and cd, an export, an if and a for (the install), and one command
+# run when another fails (git's safe.directory). A top-level [[ $1 ]] &&
+# exit 0, or a git describe || exit 0, passes every run above, whose stubs
+# are given no argument and no tag, and CI would end before its stages.
+# shape RUN: RUN, a .ci/run, holds its stages as DEVELOPING.md's list says.
+shape() {
+    if ! "$shfmt" -ln bash --to-json <"$1" >"$work/run.json"; then
+        echo "FAIL: shfmt cannot parse $1"
+        return 1
+    fi
+    "$python3" - "$work/run.json" "$named_stages" "$1" <<'PYTHON'
 import json
 import sys
 
@@ -689,28 +702,27 @@ def is_statement(node):
 
 
 failed = False
-# An exec with a redirection sends the script's own output, and with it every
-# finding's file and line, elsewhere: CI would fail and say nothing of why.
-for statement in walk(tree, is_statement):
-    command = statement.get("Cmd") or {}
-    if command.get("Type") == "CallExpr" and words(command)[:1] == ["exec"] and statement.get("Redirs"):
-        print(f"FAIL: .ci/run line {statement['Pos']['Line']}: an exec redirects the script's own output")
+# What ends the script, or a part of it, or hands it to another program;
+# through builtin or command too. A command whose name is no literal word
+# could be any of them.
+ends = {"exit", "return", "exec", "kill", "trap", "logout", "suspend"}
+for call in walk(tree, is_call):
+    args = words(call)
+    while args[:1] in (["builtin"], ["command"]):
+        args = [arg for arg in args[1:] if arg is None or not arg.startswith("-")] if args[:1] == ["command"] else args[1:]
+    if args and (args[0] is None or args[0] in ends):
+        print(f"FAIL: .ci/run line {call['Pos']['Line']}: {args[0] or 'a command whose name is not literal'} ends CI, "
+              "or a part of it, or may: a stage after it would never run, and CI pass")
         failed = True
 
 # The install's own steps, apt-get and dpkg told of a machine, each where a
-# failure ends the script under set -e: not on the left of && or || (but
-# for an || exit with a status that is not 0), negated, in the condition
-# of an if or a loop, nor in the background. One whose failure is passed
-# over leaves the stages to run without what they need.
+# failure ends the script under set -e: not on the left of && or ||,
+# negated, in the condition of an if or a loop, nor in the background. One
+# whose failure is passed over leaves the stages to run without what they
+# need.
 def installs(call):
     args = words(call)
     return args[:1] in (["apt-get"], ["apt"]) or (args[:1] == ["dpkg"] and "--add-architecture" in args)
-
-
-def fails(statement):
-    """Whether a statement is an exit with a literal status that is not 0."""
-    args = words(statement.get("Cmd") or {}) if (statement.get("Cmd") or {}).get("Type") == "CallExpr" else []
-    return len(args) == 2 and args[0] == "exit" and args[1] is not None and args[1].isdigit() and int(args[1]) != 0
 
 
 passed_over = {}
@@ -723,7 +735,7 @@ def pass_over(node, why):
 
 for binary in walk(tree, lambda node: node.get("Type") == "BinaryCmd"):
     op = text[binary["OpPos"]["Offset"]:][:2].decode()
-    if op in ("&&", "||") and not (op == "||" and fails(binary["Y"])):
+    if op in ("&&", "||"):
         pass_over(binary["X"], f"on the left of {op}")
 for clause in walk(tree, lambda node: node.get("Type") in ("IfClause", "WhileClause")):
     pass_over(clause.get("Cond", []), "in the condition of an " + ("if" if clause["Type"] == "IfClause" else "loop"))
@@ -738,9 +750,29 @@ for call in walk(tree, is_call):
               f"{passed_over[id(call)]}, where its failure does not end CI")
         failed = True
 
+
+
+def setup(statement):
+    """Whether a top-level statement is of the setup's kinds."""
+    command = statement.get("Cmd") or {}
+    kind = command.get("Type")
+    if kind == "CallExpr":
+        args = words(command)
+        return not args or args[0] == "cd" or (args[0] == "set" and all(arg and not arg.startswith("+") for arg in args[1:]))
+    if kind == "DeclClause":
+        return command["Variant"]["Value"] == "export"
+    if kind == "BinaryCmd":
+        return all((side.get("Cmd") or {}).get("Type") == "CallExpr" for side in (command["X"], command["Y"]))
+    return kind in ("IfClause", "ForClause")
+
+
 top, plain = [], set()
 for statement in tree.get("Stmts", []):
     command = statement.get("Cmd") or {}
+    if not (command.get("Type") == "CallExpr" and stage(command)) and not setup(statement):
+        print(f"FAIL: .ci/run line {statement['Pos']['Line']}: a statement at the top level that is neither a stage nor "
+              "of the setup's kinds (variables, set, cd, export, if, for, a command || another)")
+        failed = True
     if command.get("Type") == "CallExpr" and stage(command):
         line = statement["Pos"]["Line"]
         why = [what for key, what in (("Redirs", "a redirection"), ("Background", "the background"),
@@ -768,10 +800,37 @@ elif not failed:
     print(f"each stage a plain statement at .ci/run's top level, in DEVELOPING.md's order: {' '.join(top)}")
 sys.exit(failed)
 PYTHON
-else
-    echo "FAIL: shfmt cannot parse .ci/run"
-    failed=1
-fi
+}
+shape "$source/.ci/run" || failed=1
+# And each way of ending CI early, or of standing beside the stages, planted
+# before the test stage of a copy of .ci/run, must fail there, naming its
+# line and what it is.
+line=$(grep -n -x -m 1 'cmake --workflow --preset test' "$source/.ci/run" | cut -d: -f1)
+while IFS='|' read -r why text; do
+    text=$text awk '$0 == "cmake --workflow --preset test" { print ENVIRON["text"] } { print }' "$source/.ci/run" >"$work/planted-run"
+    if ! shape "$work/planted-run" >"$work/verdict" && grep -q -F -e ".ci/run line $line: " "$work/verdict" && grep -q -F -e "$why" "$work/verdict"; then
+        echo ".ci/run with $text before its test stage: fails, line $line $why"
+    else
+        echo "FAIL: .ci/run with $text before its test stage: not failed at line $line as what $why:"
+        cat "$work/verdict"
+        failed=1
+    fi
+done <<'PLANTED'
+ends CI|[[ ${1-} == --quick ]] && exit 0
+ends CI|git describe --exact-match --tags HEAD >/dev/null 2>&1 || exit 0
+ends CI|case ${1-} in --quick) exit 0 ;; esac
+ends CI|if [[ -t 1 ]]; then return 0; fi
+ends CI|exec bash .ci/quick
+ends CI|trap 'exit 0' ERR
+ends CI|kill -TERM $$
+ends CI|builtin exit 0
+ends CI|"${end:-exit}" 0
+neither a stage nor|source .ci/quick
+neither a stage nor|eval "${QUICK-}"
+neither a stage nor|quick() { :; }
+neither a stage nor|[[ -n ${CI-} ]] || sleep 1
+neither a stage nor|{ :; }
+PLANTED
 
 # Each workflow that CI runs ends in the tests of the test preset of its
 # name: one without would build and pass, testing nothing. Only two build
