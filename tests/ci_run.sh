@@ -839,6 +839,7 @@ PLANTED
 # clang-tidy beside the compiler, whose suite the sanitize workflow runs.
 # shellcheck disable=SC2046 # a workflow's name is one word
 "$python3" - "$source/CMakePresets.json" $(grep -v -x -e layout -e shellcheck -e benchmark <<<"$named_stages") <<'PYTHON' || failed=1
+import copy
 import json
 import sys
 
@@ -858,33 +859,103 @@ for name in sys.argv[2:]:
 
 # And none of those test presets passes a test that failed, by running it
 # again until it passes or after it timed out, nor passes with no test at
-# all. An execution setting comes from the preset itself, or else from the
-# first of the presets it inherits that gives it, as cmake reads it.
-test_presets = {preset["name"]: preset for preset in presets.get("testPresets", [])}
+# all (noTestsAction error: ctest's default passes), nor only lists its
+# tests (showOnly), nor gives its tests another CI than CI's (an environment
+# entry for CI, null unsetting it; the configure preset's environment comes
+# in too unless inheritConfigureEnvironment is false, and sets the tree's
+# $env{CI}). A setting comes from the preset itself, or else from the first
+# of the presets it inherits that gives it, as cmake reads it.
+
+def of(presets, kind):
+    return {preset["name"]: preset for preset in presets.get(kind, [])}
 
 
-def execution(name, key, seen=()):
-    preset = test_presets.get(name, {})
-    if key in preset.get("execution", {}):
-        return preset["execution"][key]
+def parents(preset):
     inherits = preset.get("inherits", [])
-    for parent in [inherits] if isinstance(inherits, str) else inherits:
+    return [inherits] if isinstance(inherits, str) else inherits
+
+
+def setting(table, name, path, seen=()):
+    preset = table.get(name, {})
+    node = preset
+    for key in path[:-1]:
+        node = node.get(key, {})
+    if path[-1] in node:
+        return node[path[-1]]
+    for parent in parents(preset):
         if parent not in seen:
-            value = execution(parent, key, seen + (name,))
+            value = setting(table, parent, path, seen + (name,))
             if value is not None:
                 return value
     return None
 
 
-for name in sys.argv[2:]:
-    if name not in test_presets:
-        continue
-    repeat = execution(name, "repeat")
-    if isinstance(repeat, dict) and repeat.get("mode") in ("until-pass", "after-timeout"):
-        print(f"FAIL: test preset {name} runs a failed test again, {repeat}, and passes it once it passes")
-        failed = True
-    if execution(name, "noTestsAction") == "ignore":
-        print(f"FAIL: test preset {name} passes with no test, noTestsAction ignore")
+def chain(table, name, seen=()):
+    """NAME and every preset it inherits, at any depth."""
+    found = [name]
+    for parent in parents(table.get(name, {})):
+        if parent not in seen and parent not in found:
+            found += [p for p in chain(table, parent, seen + (name,)) if p not in found]
+    return found
+
+
+def verdicts(presets, names):
+    tests, configures = of(presets, "testPresets"), of(presets, "configurePresets")
+    found = []
+    for name in names:
+        if name not in tests:
+            continue
+        repeat = setting(tests, name, ["execution", "repeat"])
+        if isinstance(repeat, dict) and repeat.get("mode") in ("until-pass", "after-timeout"):
+            found.append(f"test preset {name} runs a failed test again, {repeat}, and passes it once it passes")
+        action = setting(tests, name, ["execution", "noTestsAction"])
+        if action != "error":
+            found.append(f"test preset {name} passes with no test: noTestsAction {action or 'not given'}, not error")
+        show = setting(tests, name, ["execution", "showOnly"])
+        if show is not None:
+            found.append(f"test preset {name} only lists its tests, showOnly {show}, and passes running none")
+        holders = [p for p in chain(tests, name) if "CI" in tests[p].get("environment", {}) if p in tests]
+        configure = setting(tests, name, ["configurePreset"])
+        if setting(tests, name, ["inheritConfigureEnvironment"]) is not False and configure:
+            holders += [f"configure preset {p}" for p in chain(configures, configure)
+                        if p in configures and "CI" in configures[p].get("environment", {})]
+        if holders:
+            found.append(f"test preset {name} gives its tests an environment entry for CI, from {', '.join(holders)}, "
+                         "and they would not see the CI that CI was started with")
+    return found
+
+
+names = sys.argv[2:]
+for verdict in verdicts(presets, names):
+    print(f"FAIL: {verdict}")
+    failed = True
+if not failed:
+    print("the test presets of CI's stages: none runs a failed test again, passes with no test, only lists its tests "
+          "or sets CI")
+
+# Each of those faults, planted in a copy of the presets, must be found.
+planted = [
+    ("the test preset test only listing its tests", "showOnly", ("testPresets", "test", "execution", "showOnly", "human")),
+    ("the test preset test with no noTestsAction", "noTestsAction", ("testPresets", "test", "execution", "noTestsAction", None)),
+    ("the test preset sanitize passing with no test", "noTestsAction", ("testPresets", "sanitize", "execution", "noTestsAction", "ignore")),
+    ("the test preset test running a failed test until it passes", "again",
+     ("testPresets", "test", "execution", "repeat", {"mode": "until-pass", "count": 3})),
+    ("the test preset test unsetting CI", "entry for CI", ("testPresets", "test", "environment", "CI", None)),
+    ("the test preset s390x setting CI empty", "entry for CI", ("testPresets", "s390x", "environment", "CI", "")),
+    ("the configure preset default unsetting CI", "entry for CI", ("configurePresets", "default", "environment", "CI", None)),
+]
+for what, why, (kind, name, key, entry, value) in planted:
+    faulty = copy.deepcopy(presets)
+    preset = of(faulty, kind).get(name, {})
+    if value is None and key == "execution":
+        preset.get(key, {}).pop(entry, None)
+    else:
+        preset.setdefault(key, {})[entry] = value
+    found = [verdict for verdict in verdicts(faulty, names) if why in verdict]
+    if found:
+        print(f"{what}, planted: found, {found[0]}")
+    else:
+        print(f"FAIL: {what}, planted: not found")
         failed = True
 sys.exit(failed)
 PYTHON
