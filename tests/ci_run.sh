@@ -1026,6 +1026,14 @@ listed() {
 # faults and the fuzz test, which the project adds only to a tree built with
 # the sanitizers and clang.
 sanitize_tests=$'fuzz_dialogue\nsanitizers'
+# allowance STAGES: what the sanitize suite may leave out, where CI's stages
+# are STAGES: of what HINDED_EVERY_FLOAT brings into its tree, $option, what
+# the every-float preset runs in its own, if every-float is one of STAGES;
+# else nothing, for no other stage runs it.
+allowance() {
+    grep -q -x every-float <<<"$1" || return 0
+    comm -12 <(echo "$option") <(listed --preset every-float)
+}
 # shellcheck disable=SC2046 # a workflow's name is one word
 while read -r name configure; do
     [[ -n $configure ]] || continue
@@ -1061,9 +1069,17 @@ while read -r name configure; do
         elif configure "$work/other" "$configure" -DHINDED_EVERY_FLOAT=OFF && without=$configured &&
             configure "$work/tree" "$every_float"; then
             option=$(comm -23 <(echo "$all") <(listed --test-dir "$without"))
-            left=$(comm -12 <(echo "$option") <(listed --preset every-float))
+            left=$(allowance "$named_stages")
             want=$(comm -23 <(echo "$all") <(echo "$left"))
             echo "the test preset $name may leave to the every-float stage: ${left:-nothing}"
+            # With every-float no stage of CI's, what it would run runs nowhere.
+            left=$(allowance "$(grep -v -x every-float <<<"$named_stages")")
+            if [[ -n $left ]]; then
+                echo "FAIL: with every-float no stage of CI's, the test preset $name may still leave out: ${left//$'\n'/ }"
+                failed=1
+            else
+                echo "with every-float no stage of CI's, the test preset $name may leave out nothing"
+            fi
         else
             continue
         fi
