@@ -1278,6 +1278,105 @@ else
     echo "the only clang-format settings of the tree: the root's ${formats//$'\n'/ }"
 fi
 
+# What clang-tidy checks, and which of its findings fail the tidy build, is
+# the root's .clang-tidy alone: for each source it reads the first
+# .clang-tidy from the source's folder up, so one in a subfolder, with
+# InheritParentConfig or not, would drop checks for every source beneath it.
+# And each check that it makes must be an error, as WarningsAsErrors says:
+# a finding that is only a warning passes the build. For each tracked
+# source, clang-tidy's own answer: the checks it makes (--list-checks) and
+# the WarningsAsErrors it reads (--dump-config), whose globs, the last that
+# matches deciding, must make each of those an error.
+# tidy_settings DIR: the tracked sources of DIR, the copy that $work/tree.git
+# indexes, as clang-tidy reads them.
+tidy_settings() {
+    local tidies
+    tidies=$("$git" --git-dir="$work/tree.git" --work-tree="$1" ls-files | grep -E '(^|/)\.clang-tidy$')
+    if [[ $tidies != .clang-tidy ]]; then
+        echo "FAIL: clang-tidy would read other settings than the root's .clang-tidy, or none, for the sources beneath these:"
+        grep -v -x .clang-tidy <<<"$tidies" || echo "(no .clang-tidy at the root)"
+        return 1
+    fi
+    "$python3" - "$1" "$clang_tidy" "$sources" <<'PYTHON'
+import re
+import subprocess
+import sys
+
+folder, clang_tidy, sources = sys.argv[1], sys.argv[2], sys.argv[3].splitlines()
+
+
+def errors(globs, check):
+    """Whether CHECK is an error under the globs of WarningsAsErrors: the last glob that matches decides."""
+    verdict = False
+    for glob in (glob.strip() for glob in globs.split(",")):
+        negated = glob.startswith("-")
+        pattern = "".join(".*" if part == "*" else re.escape(part) for part in re.split(r"(\*)", glob.lstrip("-").strip()))
+        if glob.lstrip("-") and re.fullmatch(pattern, check):
+            verdict = not negated
+    return verdict
+
+
+failed = False
+for source in sources:
+    run = lambda option: subprocess.run([clang_tidy, option, source, "--"], cwd=folder, capture_output=True, text=True)
+    listed, dumped = run("--list-checks"), run("--dump-config")
+    checks = [line.strip() for line in listed.stdout.splitlines()[1:] if line.startswith(" ")]
+    setting = re.search(r"^WarningsAsErrors:[ \t]*(.*?)[ \t]*$", dumped.stdout, re.M)
+    if listed.returncode or dumped.returncode or not checks or not setting:
+        print(f"FAIL: clang-tidy lists no check, or no WarningsAsErrors, for {source}: {listed.stderr}{dumped.stderr}")
+        failed = True
+        continue
+    value = setting.group(1)
+    if value[:1] == "'":
+        value = value[1:-1].replace("''", "'")
+    elif value[:1] == '"':
+        value = value[1:-1].encode().decode("unicode_escape")
+    warnings = [check for check in checks if not errors(value, check)]
+    if warnings:
+        print(f"FAIL: clang-tidy's findings for {source} of {', '.join(warnings[:5])}{' ...' if len(warnings) > 5 else ''} "
+              f"are only warnings, which pass the tidy build: WarningsAsErrors is {value!r}")
+        failed = True
+if not failed:
+    print(f"clang-tidy reads only the root's .clang-tidy for the {len(sources)} tracked sources, each of its checks an error")
+sys.exit(failed)
+PYTHON
+}
+if clang_tidy=$(command -v clang-tidy); then
+    tidy_settings "$work/tree" || failed=1
+    # And each of those faults planted in the copy must be found: no check
+    # an error, and a tests/.clang-tidy that inherits the root's and drops
+    # checks.
+    cp "$work/tree/.clang-tidy" "$work/original"
+    sed -i "s/^WarningsAsErrors: .*/WarningsAsErrors: ''/" "$work/tree/.clang-tidy"
+    tidy_settings "$work/tree" >"$work/verdict"
+    status=$?
+    cp "$work/original" "$work/tree/.clang-tidy"
+    if ((status != 0)) && grep -q "only warnings, which pass the tidy build: WarningsAsErrors is ''" "$work/verdict"; then
+        echo "clang-tidy settings with WarningsAsErrors: '', planted: found"
+    else
+        echo "FAIL: clang-tidy settings with WarningsAsErrors: '', planted: not found:"
+        cat "$work/verdict"
+        failed=1
+    fi
+    printf 'InheritParentConfig: true\nChecks: -bugprone-*\n' >"$work/tree/tests/.clang-tidy"
+    "$git" --git-dir="$work/tree.git" --work-tree="$work/tree" add -f tests/.clang-tidy || exit 1
+    tidy_settings "$work/tree" >"$work/verdict"
+    status=$?
+    "$git" --git-dir="$work/tree.git" --work-tree="$work/tree" rm -q -f tests/.clang-tidy || exit 1
+    if ((status != 0)) && grep -q -x tests/.clang-tidy "$work/verdict"; then
+        echo "a tests/.clang-tidy that drops checks, planted: found"
+    else
+        echo "FAIL: a tests/.clang-tidy that drops checks, planted: not found:"
+        cat "$work/verdict"
+        failed=1
+    fi
+elif [[ -n ${CI:-} ]]; then
+    echo "FAIL: clang-tidy is missing, and it answers for what the tidy build checks"
+    failed=1
+else
+    echo "not checked on this machine, which lacks clang-tidy: what the tidy build checks"
+fi
+
 # The real checks, in a checkout of the tracked files, each given one fault:
 # a space before the semicolon that ends a line of a C++ source, and a shell
 # script given a variable that nothing uses (SC2034, a warning). .ci/lint must
