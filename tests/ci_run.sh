@@ -196,7 +196,7 @@ fi
 # but for what CI sets on purpose.
 as='' machine='' install_fails=''
 attempt() {
-    local ci=(-u CI) run=()
+    local ci=(-u CI) run=() file
     (($# > 1)) && ci=("CI=$2")
     [[ -n $as ]] && run=(setpriv --reuid="$as" --regid="$(id -g "$as")" --clear-groups)
     echo 0 >"$work/count"
@@ -390,6 +390,49 @@ scripts=$(
     done < <(tracked) | sort
 )
 
+# lint_options WHAT: shellcheck given no option but those of the kinds that
+# .ci/lint gives it: -x, which follows sourced files, and a severity of
+# warning or below. An exclusion (-e), an include list, a higher severity,
+# --norc or another rcfile, another shell, each outside the findings
+# checked below, would hide findings of every script.
+lint_options() {
+    local name count arg args option weakened=()
+    while IFS= read -r -d '' name && IFS= read -r -d '' count; do
+        args=()
+        for ((k = 0; k < count; k++)); do
+            IFS= read -r -d '' arg
+            args+=("$arg")
+        done
+        [[ $name == shellcheck ]] || continue
+        for ((k = 0; k < count; k++)); do
+            option=${args[k]}
+            case $option in
+            --) break ;;
+            -x | --external-sources) ;;
+            -S | --severity)
+                ((++k))
+                [[ ${args[k]-} == @(warning|info|style) ]] || weakened+=("$option ${args[k]-}")
+                ;;
+            -S* | --severity=*)
+                arg=${option#-S}
+                [[ ${arg#--severity=} == @(warning|info|style) ]] || weakened+=("$option")
+                ;;
+            -[eisofPW] | --exclude | --include | --shell | --enable | --format | --source-path | --wiki-link-count | --rcfile)
+                ((++k))
+                weakened+=("$option ${args[k]-}")
+                ;;
+            -*) weakened+=("$option") ;;
+            esac
+        done
+    done <"$work/asked"
+    if ((${#weakened[@]})); then
+        echo "FAIL: shellcheck, $1, is given what may hide its findings: ${weakened[*]}"
+        failed=1
+    else
+        echo "shellcheck, $1, given no option but -x and a severity of warning or below"
+    fi
+}
+
 # With no stage failing, CI passes and runs those stages on those files, on a
 # CI machine (CI=true) and on a developer's (CI unset) alike, as root and as
 # an unprivileged user, and on a machine that has everything and one that has
@@ -423,6 +466,7 @@ while read -r as ci machine what; do
     same "the C and C++ sources given to clang-format, $what," "$sources" "$got"
     got=$(sort -u "$work/args/shellcheck" 2>/dev/null)
     same "the shell scripts given to shellcheck, $what," "$scripts" "$got"
+    lint_options "$what"
     [[ $machine == fresh ]] || continue
     grep -E '^(apt-get|dpkg --add-architecture)( |$)' "$work/log" >"$work/install-steps"
 
@@ -599,6 +643,35 @@ root true  fresh      CI true, on a machine that has nothing
 root unset fresh      CI unset, on a machine that has nothing
 CASES
 as='' machine=''
+
+# Faults that only a run of CI shows, each planted in the copy's FILE by
+# SED, must fail the checks above, which say WHY: a stage run from a
+# subfolder of the root (a check of the folder by its prefix alone passes
+# it), and shellcheck given an exclusion, or only the errors, outside the
+# findings checked below.
+while IFS='|' read -r why target edit; do
+    saved=$failed
+    cp "$work/tree/$target" "$work/original"
+    sed -i "$edit" "$work/tree/$target"
+    {
+        attempt 0 true
+        lint_options planted
+    } >"$work/verdict" 2>&1
+    cp "$work/original" "$work/tree/$target"
+    failed=$saved
+    if grep -q -F -e "$why" "$work/verdict"; then
+        echo "CI with $target changed by $edit: found, $why"
+    else
+        echo "FAIL: CI with $target changed by $edit: not found as $why:"
+        cat "$work/verdict"
+        failed=1
+    fi
+done <<'PLANTED'
+CI ran stages elsewhere than at the checkout's root|.ci/run|/^cmake --workflow --preset reproducible$/i cd packaging
+shellcheck, planted, is given what may hide its findings: -e SC1090|.ci/lint|s/^shellcheck -x/shellcheck -e SC1090 -x/
+shellcheck, planted, is given what may hide its findings: -S error|.ci/lint|s/-S warning/-S error/
+shellcheck, planted, is given what may hide its findings: --norc|.ci/lint|s/^shellcheck -x/shellcheck --norc -x/
+PLANTED
 
 # Each step of the install failing in turn, on the machine that has nothing:
 # CI must fail there, with no later step nor any stage begun. One whose
@@ -1487,9 +1560,32 @@ faulty() {
         failed=1
     fi
 }
-file=$(grep '\.cpp$' <<<"$sources" | head -n 1)
-line=$(grep -n -m 1 '^ *[a-z].*[^ ];$' "$work/real/$file" | cut -d: -f1)
-faulty "a space before the semicolon on a line of $file" "$file" "$line" "${line}s/;\$/ ;/"
+# A layout fault in every tracked C and C++ source at once, on the first and
+# the last line of each that ends a statement (or a line of its own after
+# its end): a clang-format off at the top of a source, or one that runs to
+# its end, would leave the source unchecked, and one run must name each.
+: >"$work/expected"
+while IFS= read -r file; do
+    lines=$(grep -n '^ *[a-z].*[^ ];$' "$work/real/$file" | sed -n '1p;$p' | cut -d: -f1 | sort -u)
+    if [[ -z $lines ]]; then
+        echo 'int planted() ;' >>"$work/real/$file"
+        lines=$(wc -l <"$work/real/$file")
+    fi
+    for line in $lines; do
+        sed -i "${line}s/;\$/ ;/" "$work/real/$file"
+        echo "$file:$line:" >>"$work/expected"
+    done
+done <<<"$sources"
+real_lint
+status=$?
+"$git" -C "$work/real" checkout -q -- . || exit 1
+if missed=$(grep -o -E '^[^ :]+:[0-9]+:' "$work/out" | sort -u | comm -13 - <(sort -u "$work/expected")) && [[ -z $missed ]] && ((status != 0)); then
+    echo ".ci/lint, a space before the semicolon on the first and last statement of each of the $(wc -l <<<"$sources") sources: exit status $status, names each"
+else
+    echo "FAIL: .ci/lint, a space before the semicolon on the first and last statement of each source: exit status $status, and it does not name:"
+    echo "$missed"
+    failed=1
+fi
 file=$(grep '\.sh$' <<<"$scripts" | head -n 1)
 faulty "a variable in $file that nothing uses" "$file" 2 '1a unused_by_anything=1'
 
