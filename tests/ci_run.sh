@@ -171,10 +171,16 @@ stub "$work/stubs/dpkg-checkbuilddeps" dpkg-checkbuilddeps false "[[ -e '$work/f
     DEB_BUILD_ARCH='$native' DEB_HOST_ARCH='$native' exec '$perl' '$checkbuilddeps' --admindir='$work/empty-dpkg' \"\$@\""
 stub "$work/stubs/apt-get" apt-get false "$install_step"
 
-# The utilities that .ci/run and the stubs use, and no other tool: a stage that
-# runs only where some tool is found would be left out.
-for name in bash cat dirname grep head sed sort tr; do
-    ln -s "$(command -v "$name")" "$work/basic/$name"
+# The ordinary utilities that every machine has, and that .ci/run and the
+# stubs use: coreutils, as dpkg lists it, grep, sed and awk; and no other
+# tool: a stage that runs only where some tool is found would be left out.
+# A stage piped into tee runs there, and the checks below name what is
+# wrong with it, where CI would end with status 127.
+while IFS= read -r file; do
+    [[ -f $file && -x $file ]] && ln -s -f "$file" "$work/basic/${file##*/}"
+done < <(dpkg -L coreutils | grep -E '/s?bin/[^/]+$')
+for name in bash grep sed awk; do
+    ln -s -f "$(command -v "$name")" "$work/basic/$name"
 done
 
 # An unprivileged user runs CI too: a stage run only as root would be left out
@@ -903,6 +909,7 @@ neither a stage nor|eval "${QUICK-}"
 neither a stage nor|quick() { :; }
 neither a stage nor|[[ -n ${CI-} ]] || sleep 1
 neither a stage nor|{ :; }
+not a statement of its own|cmake --workflow --preset test 2>&1 | tee test.log
 PLANTED
 
 # Each workflow that CI runs ends in the tests of the test preset of its
