@@ -276,7 +276,9 @@ same() {
 # parentheses, which names no stage. Anything else fails, rather than be
 # taken for a stage or passed over: a reader takes a name in a remark, or in
 # an item of another form, for a stage, or for none.
-named_stages=$("$python3" - "$source/DEVELOPING.md" "$source/CMakePresets.json" <<'PYTHON' 2>"$work/named"
+# named_of DEVELOPING: those stages, of the DEVELOPING.md file DEVELOPING.
+named_of() {
+    "$python3" - "$1" "$source/CMakePresets.json" <<'PYTHON'
 import json
 import re
 import sys
@@ -346,10 +348,26 @@ for item in elements:
 print("\n".join(stages))
 sys.exit(failed)
 PYTHON
-) || {
+}
+named_stages=$(named_of "$source/DEVELOPING.md" 2>"$work/named") || {
     cat "$work/named"
     failed=1
 }
+# And a remark that names a stage, planted in a copy, must fail: a reader
+# would take it for one.
+while IFS='|' read -r why edit; do
+    sed "$edit" "$source/DEVELOPING.md" >"$work/planted-developing"
+    if ! named_of "$work/planted-developing" >/dev/null 2>"$work/verdict" && grep -q -F -e "$why" "$work/verdict"; then
+        echo "DEVELOPING.md's list with $edit: fails, $why"
+    else
+        echo "FAIL: DEVELOPING.md's list with $edit: not failed as $why:"
+        cat "$work/verdict"
+        failed=1
+    fi
+done <<'PLANTED'
+names tidy in a remark|s/(see \[A newcomer's/(before `tidy`, see [A newcomer's/
+names the benchmark in a remark|s/fails CI within minutes)/fails CI within minutes, before the benchmark)/
+PLANTED
 
 # The files that the checks must be given, from git itself and the files' own
 # first lines.
