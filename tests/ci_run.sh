@@ -29,9 +29,16 @@
 # compile every source with the sanitizers, halting on the first report,
 # and the tidy workflow's with clang-tidy beside the compiler, given no
 # option but the compiler's mode, as the tree's compile commands and its
-# ninja say; and that workflow build every target. No exec in .ci/run
-# redirects its own output, the benchmark is bench/run alone, and CI is
-# started from an empty folder.
+# ninja say; and that workflow build every target. Nothing in .ci/run ends
+# it early (exit, return, exec, kill, trap), only the setup's kinds of
+# statement stand beside its stages at its top level, the benchmark is
+# bench/run alone, and CI is started from an empty folder. Those test
+# presets must not pass with no test, only list their tests or set CI, and
+# every test of the test preset's tree with each option that adds tests on
+# be run by some stage. clang-tidy must read the root's .clang-tidy alone,
+# each check that it makes an error, and shellcheck be given no option but
+# -x and a severity of warning or below. The checks' own logic meets a
+# planted fault of each of these kinds, each of which must be found.
 # On the machine that has nothing, where dpkg knows no other machine and
 # dpkg-checkbuilddeps, the real one on an empty package database, finds every
 # build dependency missing, CI must install dpkg-dev before it uses it, tell
@@ -55,11 +62,12 @@
 # later stage begun. The checks' own script, .ci/lint, must fail, and check
 # nothing, without git, outside a git checkout, and in one with nothing to
 # check; and, with the real tools, fail and name the file and line of a layout
-# fault in a C++ source and of a shellcheck warning in a script; of a layout
-# fault in a source of each C and C++ name, and of a shellcheck warning in a
-# script of each kind, planted where no tracked file is of that kind; and of a
-# finding of each kind of check that shellcheck reports at its warning level;
-# each of these with a ~/.shellcheckrc that turns every check off.
+# fault in every tracked C and C++ source and of a shellcheck warning in a
+# script; of a layout fault in a source of each C and C++ name, and of a
+# warning in a script of each kind, planted where no tracked file is of
+# that kind; and of a finding of each kind of check that shellcheck reports
+# at its warning level; each of these with a ~/.shellcheckrc that turns
+# every check off.
 set -u
 source=$1 tree=${2-}
 # shellcheck source=tests/skip.sh
@@ -1132,10 +1140,16 @@ allowance() {
     grep -q -x every-float <<<"$1" || return 0
     comm -12 <(echo "$option") <(listed --preset every-float)
 }
+# What the test presets of CI's stages run, together, and those that this
+# machine cannot list.
+ran='' unlisted=''
 # shellcheck disable=SC2046 # a workflow's name is one word
 while read -r name configure; do
     [[ -n $configure ]] || continue
-    configure "$work/tree" "$configure" || continue
+    if ! configure "$work/tree" "$configure"; then
+        unlisted+=" $name"
+        continue
+    fi
     tree_of=$configured
     all=$(listed --test-dir "$tree_of")
     # A disabled test is listed, and never run: ctest counts it as not run
@@ -1146,6 +1160,7 @@ while read -r name configure; do
         failed=1
     fi
     got=$(listed --preset "$name")
+    ran+=$got$'\n'
     case $name in
     sanitize)
         # It may leave out what the option HINDED_EVERY_FLOAT brings into
@@ -1212,6 +1227,29 @@ while read -r name configure; do
         same "the tests of the test preset $name, in the tree of $configure," "$want" "$got"
     fi
 done < <("$python3" -c "$configure_of" "$source/CMakePresets.json" testPresets $(grep -v -x -e layout -e shellcheck -e benchmark <<<"$named_stages"))
+
+# Every test that the project has is run by some stage of CI's: a configure
+# option of a CI preset that takes tests out of its tree
+# (HINDED_WINDOWS_SUITE=OFF in the test preset, say) would pass each stage
+# above, and the Wine suite run in none. Every test is in the tree of the
+# test preset with each option that tests/CMakeLists.txt asks for on, but
+# for the sanitizers, whose tests need clang and the sanitize tree, which is
+# checked above; the release's are the release preset's own.
+options=$(comm -12 <(sed -n 's/^ *option(\(HINDED_[A-Z_]*\) .*/\1/p' "$source/CMakeLists.txt" | sort -u) \
+    <(sed -n 's/^ *\(else\)\{0,1\}if(\(.*\))$/\2/p' "$source/tests/CMakeLists.txt" | grep -o 'HINDED_[A-Z_]*' | sort -u) |
+    grep -v -x HINDED_SANITIZE)
+mapfile -t on < <(sed 's/.*/-D&=ON/' <<<"$options")
+if [[ -n $unlisted ]]; then
+    echo "not checked on this machine, which cannot list the tests of$unlisted: every test run by some stage of CI's"
+elif configure "$work/other" "${configure_of_test[test]:-test}" "${on[@]}"; then
+    if comm -23 <(listed --test-dir "$configured") <(sort -u <<<"$ran") | grep . >"$work/missing"; then
+        echo "FAIL: these tests, of the tree with ${options//$'\n'/, } on, are run by no stage of CI's:"
+        cat "$work/missing"
+        failed=1
+    else
+        echo "every test of the tree with ${options//$'\n'/, } on is run by some stage of CI's"
+    fi
+fi
 
 # The sanitize stage's tree and the tidy stage's, by their own account: the
 # compile commands that the tree exports and the commands that its ninja
@@ -1388,14 +1426,14 @@ fi
 # tidy_settings DIR: the tracked sources of DIR, the copy that $work/tree.git
 # indexes, as clang-tidy reads them.
 tidy_settings() {
-    local tidies
+    local tidies only=0
     tidies=$("$git" --git-dir="$work/tree.git" --work-tree="$1" ls-files | grep -E '(^|/)\.clang-tidy$')
     if [[ $tidies != .clang-tidy ]]; then
         echo "FAIL: clang-tidy would read other settings than the root's .clang-tidy, or none, for the sources beneath these:"
         grep -v -x .clang-tidy <<<"$tidies" || echo "(no .clang-tidy at the root)"
-        return 1
+        only=1
     fi
-    "$python3" - "$1" "$clang_tidy" "$sources" <<'PYTHON'
+    "$python3" - "$1" "$clang_tidy" "$sources" <<'PYTHON' && ((!only))
 import re
 import subprocess
 import sys
