@@ -692,8 +692,9 @@ if fuzz:
     # (-exit_on_src_pos=, -runs=, -fork=...) or pass over what it finds.
     checked = {"jobs", "workers", "dict", "max_total_time", "max_len", "timeout", "error_exitcode", "timeout_exitcode",
                "detect_leaks", "rss_limit_mb", "close_fd_mask", "only_ascii"}
-    # Length control off, so that inputs grow past a few KiB to a whole buffer.
-    either = {"use_value_profile": {"0", "1"}, "print_final_stats": {"0", "1"}, "len_control": {"0"}}
+    # Length control off, so that inputs grow past a few KiB to a whole buffer;
+    # the value profile on, which leads the fuzzer past the input's comparisons.
+    either = {"use_value_profile": {"1"}, "print_final_stats": {"0", "1"}, "len_control": {"0"}}
     for name, value in flags.items():
         if name in either and value not in either[name]:
             fail(f"fuzz_dialogue is given -{name}={value}, not one of {', '.join(sorted(either[name]))}")
@@ -703,6 +704,8 @@ if fuzz:
 
     if flags.get("len_control") != "0":
         fail("fuzz_dialogue is not given -len_control=0, and libFuzzer's length control keeps its inputs to a few KiB")
+    if flags.get("use_value_profile") != "1":
+        fail("fuzz_dialogue is not given -use_value_profile=1, and so is not led past a comparison by how close it came")
 
     def number(name):
         digits = re.match(r"-?[0-9]*", flags.get(name, "")).group()
