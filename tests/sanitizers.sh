@@ -748,6 +748,21 @@ if fuzz:
         fail(f"fuzz_dialogue is given -dict={flags.get('dict', '(none)')}, not the tracked {dictionary}")
     if number("only_ascii") != 0:
         fail(f"fuzz_dialogue is given -only_ascii={flags['only_ascii']}, and so never tries other bytes")
+    # The tracked seeds, every one that git has in tests/fuzz_seeds, in a
+    # folder that the fuzz test starts from, as git, not the folder, says.
+    seeds = os.path.join(source, "tests", "fuzz_seeds")
+    if not any(os.path.isdir(os.path.join(folder, path)) and os.path.samefile(os.path.join(folder, path), seeds)
+               for path in positional):
+        fail(f"fuzz_dialogue is not given the tracked seeds, {seeds}, to start from: {' '.join(positional) or 'no folder'}")
+    git = subprocess.run(["git", "-C", source, "ls-files", "-z", "--", "tests/fuzz_seeds"], capture_output=True, text=True)
+    if git.returncode != 0:
+        fail(f"git ls-files fails in {source}, and so says not which seeds the fuzz test must start from: {git.stderr.strip()}")
+    tracked_seeds = [file for file in git.stdout.split("\0") if file]
+    if git.returncode == 0 and not tracked_seeds:
+        fail("git tracks no seed in tests/fuzz_seeds")
+    for file in tracked_seeds:
+        if not os.path.isfile(os.path.join(source, file)):
+            fail(f"fuzz_dialogue's seeds lack {file}, which git tracks")
     # As many fuzzers as CMake says (HINDED_FUZZ_PROCESSES), each its own job.
     processes = cache.get("HINDED_FUZZ_PROCESSES", "")
     for name in "jobs", "workers":
