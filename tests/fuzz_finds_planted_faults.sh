@@ -7,8 +7,9 @@
 # whose text the source no longer holds, exactly once, fails), configured with
 # CMAKE and CMAKE-ARGS (the build tree's own compiler and settings), and its
 # fuzz target built as the project builds it. That fuzzer, run with the fuzz
-# test's options as CTEST has them in the build tree TREE (its time, input
-# length and dictionary among them, but one fuzzer for each fault), but from
+# test's options as CTEST has them in the build tree TREE (its input length
+# and dictionary among them, its time and fuzzers as a number of runs, one
+# fuzzer for each fault), but from
 # plain grades only, not from the fuzz test's seeds, must end on a report
 # that differs from the one that
 # the grades give, not on a sanitizer's finding or a timeout; and the input
@@ -33,7 +34,15 @@ configure=("$@")
 failed=0
 
 # The fuzz test's flags, from its command as ctest runs it: all but the number
-# of fuzzers, and none of its folders of inputs.
+# of fuzzers and its time, and none of its folders of inputs. Its time and
+# fuzzers are given here as a number of runs, so that the machine's load, or
+# this test's own builds beside its fuzzers, cannot decide whether a fault is
+# found: as many runs as all its fuzzers make in its time (the fuzzers share
+# their finds), at a rate below what each of its two fuzzers made on two
+# cores with the sanitize suite's other tests beside them, 2967 and 3061 runs
+# a second (average_exec_per_sec in their final stats): what is found here
+# within those runs, the fuzz test makes as many runs to find.
+rate=2500
 command=$("$ctest" --test-dir "$tree" --show-only=json-v1 -R '^fuzz_dialogue$') || exit 1
 options=()
 while IFS= read -r option; do
@@ -42,13 +51,28 @@ done < <(python3 -c '
 import json, sys
 for test in json.load(sys.stdin)["tests"]:
     for word in test["command"][1:]:
-        if word.startswith("-") and word.split("=")[0] not in ("-jobs", "-workers"):
+        if word.startswith("-"):
             print(word)' <<<"$command")
-if ((${#options[@]} == 0)); then
-    echo "FAIL: ctest has no fuzz_dialogue test with options in $tree"
+seconds=0 jobs=1
+for option in "${options[@]}"; do
+    case $option in
+    -max_total_time=*) seconds=${option#*=} ;;
+    -jobs=*) jobs=${option#*=} ;;
+    esac
+done
+for option in "${!options[@]}"; do
+    case ${options[option]} in
+    -max_total_time=* | -jobs=* | -workers=*) unset 'options[option]' ;;
+    esac
+done
+options=("${options[@]}")
+if ! [[ $seconds =~ ^[0-9]+$ && $jobs =~ ^[0-9]+$ ]] || ((seconds == 0 || jobs == 0)); then
+    echo "FAIL: ctest has no fuzz_dialogue test in $tree with a time and a number of fuzzers: ${options[*]}"
     exit 1
 fi
+runs=$((seconds * jobs * rate))
 echo "fuzzing with the fuzz test's options: ${options[*]}"
+echo "and its $seconds s of $jobs fuzzers as $runs runs ($rate a second each), for each fault"
 
 # fault NAME FILE FROM TO: the fault NAME is FILE's text FROM written as TO.
 names=()
@@ -146,13 +170,13 @@ try() {
     printf '\377\377\377%s%16000s%s\n' '8 9 8 10' '' ' 4' >"$dir/corpus/grades_far_apart"
     printf '\377\377\377%s%66000s%s\n' '8' '' ' 9 8 10 4' >"$dir/corpus/grades_past_a_buffer"
     local start=$EPOCHREALTIME
-    (cd "$dir" && "$planted" "${options[@]}" -artifact_prefix="$dir/" corpus >fuzz.log 2>&1)
+    (cd "$dir" && "$planted" "${options[@]}" -runs="$runs" -artifact_prefix="$dir/" corpus >fuzz.log 2>&1)
     status=$?
     local took
     took=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')
     crash=$(find "$dir" -maxdepth 1 -name 'crash-*' | head -n 1)
     if ((status == 0)); then
-        echo "FAIL: $name: not found, in $took s; the fuzzer's last lines:"
+        echo "FAIL: $name: not found in $runs runs, in $took s; the fuzzer's last lines:"
         tail -n 5 "$dir/fuzz.log" | sed 's/^/    /'
     elif [[ -z $crash ]] || ! grep -q '^but the grades give:$' "$dir/fuzz.log"; then
         echo "FAIL: $name: the fuzzer ended with $status, but not on a report that the grades do not give:"
