@@ -55,9 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::string setting(bytes.substr(1, length));
     const char* value = set ? setting.c_str() : nullptr; // as the environment holds it: up to a NUL
+    const std::string_view input = bytes.substr(1 + length + 2);
+    // What the grades give, before anything of the program runs, so that the
+    // reference is given nothing that the program computed.
+    const std::string expected = dialogue_reference(input, value);
     const std::size_t chosen = std::size_t{data[1 + length]} | (std::size_t{data[2 + length]} << CHAR_BIT);
     const std::size_t chunk = 1 + (chosen % text_mode_input::buffer_size);
-    const std::string_view input = bytes.substr(1 + length + 2);
 
     const int fd = descriptor_of(input);
     std::ostringstream out;
@@ -71,7 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const std::string report = out.str();
-    const std::string expected = dialogue_reference(input, value);
     if (report != expected) {
         std::cerr << "The report:\n" << report << "\nbut the grades give:\n" << expected << '\n';
         __builtin_trap();

@@ -6,7 +6,10 @@ compile command of it), it includes no file of the project, at any depth, but
 the tests' own; and by nm's, no symbol that its object leaves undefined is one
 that an object of the program defines, the objects being those that ninja
 says the program hinded is linked from. A fault in the program's number
-format or input would otherwise be its own truth. The check is first given
+format or input would otherwise be its own truth. Nor is it given what the
+program computed: in the fuzz target's function, by the compiler's syntax
+tree of it, its one call comes before every use of a name that an object of
+the program defines. The check is first given
 references of its own, compiled with the same command, that it must pass or
 fail. Usage: fuzz_reference_independent.py COMPILE-COMMANDS SOURCE-DIR NM
 NINJA BUILD-DIR REFERENCE-OBJECT"""
@@ -201,4 +204,73 @@ for finding in found:
     fail(f"the reference: {finding}")
 if not found:
     print(f"the reference uses none of the symbols that {', '.join(os.path.relpath(part, build) for part in parts)} define")
+
+
+# Nor is it given anything that the program computed: in the fuzz target's
+# function, as the compiler's syntax tree of it has it (with the build's own
+# command), the one call of the reference comes before every use of a name
+# that an object of the program defines (a function, a class, as nm
+# demangles them), so that nothing of the program has run when the reference
+# is given the input.
+fuzz_target = os.path.join(tests, "fuzz_dialogue.cpp")
+fuzz_entries = [entry for entry in json.load(open(commands))
+                if os.path.realpath(os.path.join(entry["directory"], entry["file"])) == fuzz_target]
+demangler = {"vtable", "for", "typeinfo", "name", "guard", "variable", "VTT", "construction", "std", "__cxx11", "operator"}
+program_names = {word for part in parts for shown_name in defined[part].values()
+                 for word in re.findall(r"[A-Za-z_]\w*", re.sub(r"<.*>", "", shown_name.split("(")[0])) if word not in demangler}
+
+
+def uses(node, found):
+    """Each name in NODE that the program defines, and each call of the reference, with its offsets."""
+    kind = node.get("kind", "")
+    name = ""
+    if kind == "DeclRefExpr":
+        name = node.get("referencedDecl", {}).get("name", "")
+    elif kind == "MemberExpr":
+        name = node.get("name", "")
+    elif kind in ("CXXConstructExpr", "CXXTemporaryObjectExpr", "CXXNewExpr"):
+        name = re.findall(r"[A-Za-z_]\w*", re.sub(r"<.*>", "", node.get("type", {}).get("qualType", "")))[-1:] or [""]
+        name = name[0]
+    where = node.get("range", {})
+
+    def offset(end):
+        location = where.get(end, {})
+        return location.get("expansionLoc", location).get("offset", -1)
+
+    if kind == "CallExpr" and any(inner.get("kind") == "ImplicitCastExpr" and any(
+            leaf.get("referencedDecl", {}).get("name") == "dialogue_reference" for leaf in inner.get("inner", []))
+            for inner in node.get("inner", [])[:1]):
+        found.append(("call", offset("begin"), offset("end")))
+    elif name in program_names:
+        found.append((name, offset("begin"), offset("end")))
+    for inner in node.get("inner", []):
+        uses(inner, found)
+
+
+if len(fuzz_entries) != 1:
+    fail(f"{commands} has {len(fuzz_entries)} compile commands of tests/fuzz_dialogue.cpp, not one")
+else:
+    fuzz_entry = fuzz_entries[0]
+    command = fuzz_entry["arguments"] if "arguments" in fuzz_entry else shlex.split(fuzz_entry["command"])
+    output = command.index("-o")
+    syntax = [word for word in command[:output] + command[output + 2:] if word != "-c"]
+    run = subprocess.run(syntax + ["-fsyntax-only", "-Xclang", "-ast-dump=json", "-Xclang", "-ast-dump-filter=LLVMFuzzerTestOneInput"],
+                         cwd=fuzz_entry["directory"], capture_output=True, text=True)
+    found, decoder, text, at = [], json.JSONDecoder(), run.stdout, 0
+    while run.returncode == 0 and text.find("{", at) >= 0:
+        tree, at = decoder.raw_decode(text, text.find("{", at))
+        if tree.get("kind") == "FunctionDecl" and tree.get("name") == "LLVMFuzzerTestOneInput" and "inner" in tree:
+            uses(tree, found)
+    calls = [use for use in found if use[0] == "call"]
+    if run.returncode != 0 or len(calls) != 1:
+        fail(f"the fuzz target's function has {len(calls)} calls of dialogue_reference, as clang's syntax tree has it, not one"
+             f"{': ' + run.stderr if run.returncode else ''}")
+    else:
+        before = sorted({name for name, begin, _ in found if name != "call" and begin < calls[0][2]})
+        if before:
+            fail(f"the fuzz target uses {', '.join(before)}, of the program, before or in its call of the reference,"
+                 " which can so be given what the program computed")
+        else:
+            print(f"the fuzz target calls the reference before it uses anything of the program "
+                  f"({', '.join(sorted({name for name, _, _ in found if name != 'call'}))})")
 sys.exit(failed)
