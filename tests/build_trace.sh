@@ -18,12 +18,15 @@
 # Left out are the files that are no package's: those of BUILD-DIR, which the
 # build unpacked and made, its temporary files among them (the release gives
 # each build a TMPDIR there); and, read but not run, the kernel's /proc and
-# /sys, its devices in /dev (not a plain file there, which a build could be
-# given to read), the few settings of the machine in /etc that no package
-# holds (etc_setting), and the files of dpkg's database in /var/lib/dpkg,
-# which dpkg's own tools read and dpkg alone writes. Folders hold no bytes.
-# Any other file, /usr/local's, /opt's, /run's, /var/tmp's, /tmp's or any
-# other of /etc, must be a package's.
+# /sys, its character devices in /dev (null, zero, urandom, a tty; not a
+# plain file, FIFO or socket there, which a build could be given to read),
+# the few settings of the machine in /etc that no package holds
+# (etc_setting), and the files of dpkg's database in /var/lib/dpkg, which
+# dpkg's own tools read and dpkg alone writes. Any other file or folder,
+# /usr/local's, /opt's, /run's, /var/tmp's, /tmp's or any other of /etc, must
+# be a package's (dpkg knows its folders too; the folders of /usr/local
+# are left out, which dpkg-genbuildinfo lists), and the first program run
+# /usr/bin/dpkg-buildpackage, dpkg-dev's.
 # Arguments: BUILDINFO TRACE BUILD-DIR. dpkg's tools read DPKG_ADMINDIR, where
 # set, for their database.
 buildinfo=$1 trace=$2 build=$3
@@ -45,23 +48,27 @@ build=$(realpath -m "$build")
 # exited" or "+++ killed" line), once for each time that its number was
 # given: "unstarted PID" or "unended PID" where not. A process's lines cut
 # out leave its start without its end.
-# Where strace writes a call's line in two, the first "<unfinished ...>", it
-# writes the rest on the next line, without the process's number.
+# Where strace writes a call's line in two, the first ends "<unfinished
+# ...>"; the rest is the next line, without the process's number, or, where
+# other processes' lines come between, a later line of the same process,
+# "<... NAME resumed>".
 strace_paths() {
     awk '
         function unquote(s) { sub(/^"/, "", s); sub(/"$/, "", s); return s }
-        held != "" {
-            if ($0 ~ /^[^0-9]/) $0 = held $0
-            else print "unread " held " <unfinished ...>"
-            held = ""
+        sub(/ <unfinished \.\.\.>$/, "") { held[$1] = $0; last = $1; next }
+        /^[^0-9]/ && last in held { $0 = held[last] $0; delete held[last] }
+        { last = "" }
+        match($0, /^[0-9]+ +<\.\.\. [a-z0-9_]+ resumed>/) {
+            if (!($1 in held)) { print "unread " $0; next }
+            $0 = held[$1] substr($0, RLENGTH + 1)
+            delete held[$1]
         }
-        sub(/ <unfinished \.\.\.>$/, "") { held = $0; next }
         {
             pid = $1
             seen[pid] = 1
             if (NR == 1) {
                 root = pid
-                if ($0 !~ /^[0-9]+ +execve\("[^"]*\/dpkg-buildpackage", .* = 0$/) print "first " $0
+                if ($0 !~ /^[0-9]+ +execve\("\/usr\/bin\/dpkg-buildpackage", .* = 0$/) print "first " $0
             }
             if (pid in relative && match($0, /AT_FDCWD<[^>]*>/)) {
                 print "ran " substr($0, RSTART + 9, RLENGTH - 10) "/" relative[pid]
@@ -102,7 +109,7 @@ strace_paths() {
         }
         { print "unread " $0 }
         END {
-            if (held != "") print "unread " held " <unfinished ...>"
+            for (pid in held) print "unread " held[pid] " <unfinished ...>"
             for (pid in relative) print "lost " relative[pid]
             for (pid in seen) {
                 hops = 0
@@ -117,10 +124,16 @@ strace_paths() {
 
 # The programs that the kernel starts to run each program read from standard
 # input: a script's #! line names one, an ELF program's header its loader.
+# A program that is gone cannot be read for its interpreter: that fails,
+# unless it is of BUILD-DIR, which the build made and may remove ("gone
+# PATH" to descriptor 3).
 interpreters() {
     local file line
     while IFS= read -r file; do
-        [[ -f $file ]] || continue
+        if [[ ! -f $file ]]; then
+            [[ $file == "$build"/* ]] || echo "gone $file" >&3
+            continue
+        fi
         line=$(head -c 256 "$file" | head -n 1 | tr -d '\0')
         if [[ $line == '#!'* ]]; then
             line=${line#'#!'}
@@ -160,9 +173,12 @@ skipped() {
     /proc/* | /sys/*) return 0 ;;
     /var/lib/dpkg/status | /var/lib/dpkg/arch | /var/lib/dpkg/diversions | /var/lib/dpkg/statoverride) return 0 ;;
     /var/lib/dpkg/updates | /var/lib/dpkg/updates/* | /var/lib/dpkg/triggers/* | /var/lib/dpkg/info/*) return 0 ;;
-    /dev/*) [[ -e $2 && ! -f $2 ]] && return 0 ;;
+    /dev/*) [[ -c $2 ]] && return 0 ;;
+    # dpkg-genbuildinfo lists /usr/local's folders, and Python its own there;
+    # each file that the build then opens there is checked itself.
+    /usr/local | /usr/local/*) [[ -d $2 ]] && return 0 ;;
     esac
-    [[ -d $2 ]]
+    return 1
 }
 
 # owners KIND: each checked path of KIND in $work/paths with what dpkg -S says
@@ -280,11 +296,12 @@ verdict() {
 }
 
 # unchanged: each file that the build ran or read is as its package shipped
-# it, as dpkg --verify says of the packages that held them; a conffile is the
-# administrator's to change.
+# it, as dpkg --verify says of the packages that held them; a conffile too,
+# since what the build reads of it, as file reads /etc/magic for dh, changes
+# what the build does.
 unchanged() {
     cut -f 1 "$work/used" | sort -u | xargs -r dpkg --verify >"$work/verified"
-    awk 'substr($0, 11, 1) != "c" { print $1 "\t" substr($0, 13) }' "$work/verified" | while IFS=$'\t' read -r how path; do
+    awk '{ print $1 "\t" substr($0, 13) }' "$work/verified" | while IFS=$'\t' read -r how path; do
         echo "$(realpath -m "$path")	$how	$path"
     done | awk -F '\t' '
         FILENAME == ARGV[1] { used[$2] = $1; next }
@@ -357,11 +374,25 @@ current() {
         END { exit bad }' "$work/installed" "$work/record"
 }
 
+# rooted: the build's first program is dpkg-dev's dpkg-buildpackage, as dpkg
+# names its owner; run after verdict ran, which lists what each package held.
+rooted() {
+    grep -qxF "dpkg-dev	/usr/bin/dpkg-buildpackage" "$work/used" && return 0
+    echo "the first program, /usr/bin/dpkg-buildpackage, is not dpkg-dev's: dpkg-query -S says" \
+        "$(dpkg-query -S /usr/bin/dpkg-buildpackage 2>&1)"
+    return 1
+}
+
+# present: each program that ran outside BUILD-DIR is here still, to be read.
+present() {
+    ! sed 's/^gone /a program that ran and is gone, its interpreter unknown: /' "$work/gone" | grep .
+}
+
 strace_paths >"$work/traced" || exit 1
 sed -n 's/^ran //p' "$work/traced" >"$work/programs"
 {
     cat "$work/programs"
-    interpreters <"$work/programs"
+    interpreters <"$work/programs" 3>"$work/gone"
 } | while IFS= read -r path; do echo "ran $(realpath -m "$path")"; done | sort -u >"$work/paths"
 grep '^read ' "$work/traced" >>"$work/paths"
 installed >"$work/installed"
@@ -371,7 +402,9 @@ recorded "$buildinfo" >"$work/record" || { echo "FAIL: dpkg cannot read $buildin
 step "strace's trace, read whole, names a dpkg-buildpackage, each process of it and each program's folder" traced
 step "$(basename "$buildinfo") is the record that the build wrote, as it wrote it" built
 step "each package that $(basename "$buildinfo") names is installed whole here, at its version and machine" current
+step "each program that ran is here still, or was of the build tree" present
 step "each program that ran is a package's that $(basename "$buildinfo") names at its version and machine here" verdict ran
+step "the first program is dpkg-dev's /usr/bin/dpkg-buildpackage" rooted
 step "each file that the build read is a package's that $(basename "$buildinfo") names at its version and machine here" verdict read
 step "each file that the build ran or read is as its package shipped it (dpkg --verify)" unchanged
 finish

@@ -76,6 +76,25 @@ changed changed_compiler "$native_sums" "$native_compiler"
 libc_sums=$(dpkg-query --control-path libc6:amd64 md5sums)
 changed changed_libc "$libc_sums" "/$(sed -n 's|^[0-9a-f]*  \(\(usr/\)\?lib/x86_64-linux-gnu/libc\.so\.6\)$|\1|p' "$libc_sums")"
 
+# /etc/magic changed by the administrator, a conffile, which file reads for dh.
+database changed_conffile
+sed 's|^ /etc/magic [0-9a-f]*$| /etc/magic 00000000000000000000000000000000|' /var/lib/dpkg/status >"$work/changed_conffile/status"
+# dpkg-buildpackage held by another package than dpkg-dev, dash, as a
+# package that ships its own would.
+database moved_root
+rm "$work/moved_root/info"
+mkdir "$work/moved_root/info"
+cp -s /var/lib/dpkg/info/* "$work/moved_root/info/"
+rm "$work/moved_root/info/dpkg-dev.list" "$work/moved_root/info/dash.list"
+grep -vx /usr/bin/dpkg-buildpackage /var/lib/dpkg/info/dpkg-dev.list >"$work/moved_root/info/dpkg-dev.list"
+{ cat /var/lib/dpkg/info/dash.list; echo /usr/bin/dpkg-buildpackage; } >"$work/moved_root/info/dash.list"
+# A FIFO outside the build tree, one in /dev/shm, and a folder that no package holds.
+mkfifo "$work/fifo"
+shm_fifo=$(mktemp -u /dev/shm/hinded-trace.XXXXXX)
+mkfifo "$shm_fifo"
+trap 'rm -rf "$work" "$shm_fifo"' EXIT
+mkdir "$work/include"
+
 # The records: the release's, and copies that differ in one entry.
 cp "$amd64" "$work/amd64"
 cp "$arm64" "$work/arm64"
@@ -130,13 +149,20 @@ line() {
 # process that none started), cut:PID (a process that 101 started, whose
 # lines are cut out); split:STEP (STEP's line
 # written in two, as strace writes a call that another process's line
-# interrupts); wrote:RECORD (the record that it wrote, else the case's) and
+# interrupts, with that line between); root:PROGRAM (the first program
+# PROGRAM); rootless (the trace cut before dpkg-buildpackage's end);wrote:RECORD (the record that it wrote, else the case's) and
 # later (one not of the trace) name no line. With no STEP, a trace of
 # nothing.
 trace() {
-    local step pid ended=()
+    local step pid root=/usr/bin/dpkg-buildpackage ended=(101 100)
     (($#)) || return 0
-    echo '100 execve("/usr/bin/dpkg-buildpackage", ["dpkg-buildpackage", "-b"], 0x7ffd /* 40 vars */) = 0'
+    for step; do
+        case $step in
+        root:*) root=${step#root:} ;;
+        rootless) ended=(101) ;;
+        esac
+    done
+    echo "100 execve(\"$root\", [\"dpkg-buildpackage\", \"-b\"], 0x7ffd /* 40 vars */) = 0"
     echo '100 clone(child_stack=NULL, flags=CLONE_CHILD_CLEARTID|CLONE_CHILD_SETTID|SIGCHLD, child_tidptr=0x7f01) = 101'
     # dpkg-genbuildinfo writes the record as NAME.new beside the source.
     echo "101 openat(AT_FDCWD<$build/source>, \"../$written.new\", O_WRONLY|O_CREAT|O_TRUNC|O_CLOEXEC, 0666) = 3<$build/$written.new>"
@@ -158,14 +184,15 @@ trace() {
             line "$pid" "${step#unstarted:"$pid":}"
             ended+=("$pid")
             ;;
+        root:* | rootless) ;;
         cut:*) echo "101 vfork()                           = ${step#cut:}" ;;
         split:*)
-            line 101 "${step#split:}" | sed 's/\(, O_[^)]*\)\() = .*\)/\1 <unfinished ...>\n\2/'
+            line 101 "${step#split:}" | sed 's/\(, O_[^)]*\)\() = .*\)/\1 <unfinished ...>\n100 openat(AT_FDCWD<\/>, "\/etc\/ld.so.cache", O_RDONLY|O_CLOEXEC) = 3<\/etc\/ld.so.cache>\n101 <... openat resumed>\2/'
             ;;
         *) line 101 "$step" ;;
         esac
     done
-    for pid in "${ended[@]}" 101 100; do
+    for pid in "${ended[@]}"; do
         echo "$pid +++ exited with 0 +++"
     done
 }
@@ -266,5 +293,17 @@ a cross compiler installed at another version than the record's|arm64|other_inst
 a record without the MinGW runtime whose files were read|no_mingw_runtime|db|not recorded: mingw-w64-i686-dev:all|mingw
 a record whose C library is amd64's alone, and arm64's was read|no_arm64_libc|db|not recorded: libc6:arm64|cross
 a trace of no dpkg-buildpackage|amd64|db|no dpkg-buildpackage|
+a trace whose first program is another, which runs dpkg-buildpackage|amd64|db|a trace that begins with no run of dpkg-buildpackage|root:/usr/bin/make ran:/usr/bin/dpkg-buildpackage native
+a trace whose first program is a dpkg-buildpackage of /usr/local|amd64|db|a trace that begins with no run of dpkg-buildpackage|root:/usr/local/bin/dpkg-buildpackage native
+a dpkg-buildpackage that another package than dpkg-dev holds|amd64|moved_root|is not dpkg-dev's|native
+a trace cut by its last line, dpkg-buildpackage's end|amd64|db|its lines cut: 100|rootless native
+a header in a folder beside the build tree whose name begins the tree's|amd64|db|no package's: $build-old/x.h|native read:$build-old/x.h
+the administrator's dpkg-buildflags settings, of no package|amd64|db|no package's: /etc/dpkg/buildflags.conf|native read:/etc/dpkg/buildflags.conf
+a FIFO outside the build tree|amd64|db|no package's: $work/fifo|native read:$work/fifo
+a FIFO of /dev/shm|amd64|db|no package's: $shm_fifo|native read:$shm_fifo
+a folder that no package holds, listed|amd64|db|no package's: $work/include|native read:$work/include
+the folders of /usr/local and of packages, listed|amd64|db||native read:/usr/local/include read:/usr/include read:/etc/dpkg/dpkg.cfg.d
+a program that ran and is gone, outside the build tree|amd64|db|a program that ran and is gone, its interpreter unknown: $work/gone.sh|native ran:$work/gone.sh
+a conffile changed by the administrator, which the build read|amd64|changed_conffile|changed: /etc/magic, of libmagic1:amd64 (dpkg --verify: ??5??????|native read:/etc/magic
 EOF
 finish
