@@ -197,14 +197,15 @@ foreach(machine IN LISTS architectures)
   add_test(NAME build_flags_faults_${machine} COMMAND python3 ${tests}/build_flags_faults.py ${machine} ${PROJECT_SOURCE_DIR})
   # The records against what the build ran and read, as strace saw it and dpkg names its packages.
   add_test(NAME build_trace_${machine}
-    COMMAND bash ${tests}/build_trace.sh ${folder}/${stem}_${machine}.buildinfo ${trace_${machine}} ${build_${machine}})
+    COMMAND bash ${tests}/build_trace.sh ${folder}/${stem}_${machine}.buildinfo ${trace_${machine}} ${build_${machine}}
+            ${folder}/${stem}.dsc)
 endforeach()
 # The check of the records against the trace, on traces and dpkg databases
 # that differ from this machine's each in one fault.
 if(arm64 IN_LIST architectures)
   add_test(NAME build_trace_faults
     COMMAND bash ${tests}/build_trace_faults.sh ${tests}/build_trace.sh ${folder}/${stem}_amd64.buildinfo
-            ${folder}/${stem}_arm64.buildinfo)
+            ${folder}/${stem}_arm64.buildinfo ${folder}/${stem}.dsc)
 endif()
 
 # The records check, on copies of the amd64 records that differ in one fault.

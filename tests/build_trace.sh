@@ -27,11 +27,17 @@
 # be a package's (dpkg knows its folders too; the folders of /usr/local
 # are left out, which dpkg-genbuildinfo lists), and the first program run
 # /usr/bin/dpkg-buildpackage, dpkg-dev's.
-# Arguments: BUILDINFO TRACE BUILD-DIR. dpkg's tools read DPKG_ADMINDIR, where
+# BUILD-DIR/source must be DSC as dpkg-source -x unpacks it, each of its
+# files with the same bytes but those that the build wrote, and the trace
+# must show the compiler (cc1plus) reading each C++ source of it that the
+# program is built from, all but the tests' (tests/), which the package's
+# build does not build: work done before the trace, or a source put in the
+# tree after dpkg-source -x, is not the build that the record is of.
+# Arguments: BUILDINFO TRACE BUILD-DIR DSC. dpkg's tools read DPKG_ADMINDIR, where
 # set, for their database.
-buildinfo=$1 trace=$2 build=$3
+buildinfo=$1 trace=$2 build=$3 dsc=$4
 here=$(cd "$(dirname "$0")" && pwd)
-shift 3
+shift 4
 # shellcheck source=tests/common.sh
 source "$here/common.sh"
 build=$(realpath -m "$build")
@@ -77,6 +83,7 @@ strace_paths() {
         }
         match($0, /^[0-9]+ +execve\("[^"]*"/) {
             path = unquote(substr($0, index($0, "(") + 1, RLENGTH - index($0, "(")))
+            program[pid] = path
             if (path ~ /^\//) print "ran " path; else relative[pid] = path
             next
         }
@@ -104,6 +111,7 @@ strace_paths() {
             sub(/^= [0-9]+</, "", path)
             sub(/>$/, "", path)
             if ($0 ~ /O_CREAT/) print "made " path
+            if (program[pid] ~ /(^|\/)cc1plus$/) print "compiled " path
             print "read " path
             next
         }
@@ -309,6 +317,31 @@ unchanged() {
     return 0
 }
 
+# sourced: BUILD-DIR/source is DSC's files, and the compiler read each of
+# the program's C++ sources there. Each file of BUILD-DIR that the compiler
+# read is DSC's or one that the build made.
+sourced() {
+    local rel bad=0
+    dpkg-source -x "$dsc" "$work/unpacked" >/dev/null 2>&1 || { echo "dpkg-source -x cannot unpack $dsc"; return 1; }
+    (cd "$work/unpacked" && find . \( -type f -o -type l \) -printf '%P\n') | sort >"$work/sources"
+    while IFS= read -r rel; do
+        if [[ $rel == *.cpp && $rel != tests/* ]] && ! grep -qxF "compiled $build/source/$rel" "$work/traced"; then
+            echo "a C++ source of $(basename "$dsc") that no compiler read in the trace: $rel"
+            bad=1
+        fi
+        grep -qxF "made $build/source/$rel" "$work/traced" && continue
+        if ! cmp -s -- "$work/unpacked/$rel" "$build/source/$rel"; then
+            echo "not as $(basename "$dsc") has it, nor written by the build: $build/source/$rel"
+            bad=1
+        fi
+    done <"$work/sources"
+    sed 's|^|'"$build"'/source/|' "$work/sources" >"$work/source_paths"
+    sed -n 's/^made //p' "$work/traced" >>"$work/source_paths"
+    sed -n 's/^compiled //p' "$work/traced" | grep -F -- "$build/" | sort -u | grep -vxFf "$work/source_paths" |
+        sed "s|^|of the build tree, neither $(basename "$dsc")'s nor made by the build: |" | grep . && bad=1
+    return "$bad"
+}
+
 # The trace must be of a dpkg-buildpackage that ran and wrote this record
 # (dpkg-genbuildinfo writes it as NAME.new, then renames it), so that no
 # machine's record is held against another's trace; be read whole, with
@@ -401,6 +434,7 @@ recorded "$buildinfo" >"$work/record" || { echo "FAIL: dpkg cannot read $buildin
 
 step "strace's trace, read whole, names a dpkg-buildpackage, each process of it and each program's folder" traced
 step "$(basename "$buildinfo") is the record that the build wrote, as it wrote it" built
+step "the build tree is $(basename "$dsc") unpacked, whose C++ sources the compiler read" sourced
 step "each package that $(basename "$buildinfo") names is installed whole here, at its version and machine" current
 step "each program that ran is here still, or was of the build tree" present
 step "each program that ran is a package's that $(basename "$buildinfo") names at its version and machine here" verdict ran

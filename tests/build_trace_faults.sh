@@ -18,15 +18,24 @@
 # a script of /etc given to sh, a file of /tmp opened to write and then
 # read, the C library overwritten in place, which dpkg knows by its /lib
 # name, and a program by a relative path while another process opens a file
-# elsewhere.
-# Arguments: CHECK AMD64-BUILDINFO ARM64-BUILDINFO
-checker=$1 amd64=$2 arm64=$3
+# elsewhere; a build tree unpacked from the release's source package, a
+# source of it changed after, its compiles not in the trace, a header of the
+# tree that the compiler read and the build did not write, and another
+# process's line between the halves of a call written in two.
+# Arguments: CHECK AMD64-BUILDINFO ARM64-BUILDINFO DSC
+checker=$1 amd64=$2 arm64=$3 dsc=$4
 here=$(cd "$(dirname "$0")" && pwd)
-shift 3
+shift 4
 # shellcheck source=tests/common.sh
 source "$here/common.sh"
+# The build tree, as the release unpacks it; a case that changes a file of
+# it is undone from the copy.
 build=$work/build
-mkdir -p "$build/source/debian"
+mkdir "$build"
+dpkg-source -x "$dsc" "$build/source" >/dev/null 2>&1 || { echo "FAIL: dpkg-source -x cannot unpack $dsc"; exit 1; }
+cp -a "$build/source" "$work/pristine"
+# The C++ sources of the program that each build compiles, by each compiler.
+mapfile -t sources < <(cd "$build/source" && find . -name '*.cpp' ! -path './tests/*' -printf '%P\n' | sort)
 # The compilers that the cases name, as this release has them: GCC 12 and its
 # packages on Debian 12, GCC 14 and others on Debian 13.
 native_compiler=$(readlink -f /usr/bin/x86_64-linux-gnu-g++)
@@ -117,9 +126,8 @@ shared_owners=$(dpkg-query -S "$shared" | sed 's/: .*//; s/, /\n/g' | while read
 done | paste -sd '|' | sed 's/|/, /g')
 
 # A build-tree script that a package's make runs, and one whose interpreter no package holds.
-printf '#!/usr/bin/make -f\n' >"$build/source/debian/rules"
 printf '#!/usr/local/bin/make -f\n' >"$build/source/debian/other_rules"
-chmod +x "$build/source/debian/rules" "$build/source/debian/other_rules"
+chmod +x "$build/source/debian/other_rules"
 # A build-tree program whose loader no package holds.
 echo 'int main(void) { return 0; }' | gcc -x c - -o "$build/source/other_loader" -Wl,--dynamic-linker=/opt/loader/ld.so
 
@@ -150,11 +158,13 @@ line() {
 # lines are cut out); split:STEP (STEP's line
 # written in two, as strace writes a call that another process's line
 # interrupts, with that line between); root:PROGRAM (the first program
-# PROGRAM); rootless (the trace cut before dpkg-buildpackage's end);wrote:RECORD (the record that it wrote, else the case's) and
+# PROGRAM); rootless (the trace cut before dpkg-buildpackage's end);
+# compiling:CC1PLUS:FILE (a process of CC1PLUS that reads FILE); edited:FILE
+# (FILE of the tree changed before the build, no line);wrote:RECORD (the record that it wrote, else the case's) and
 # later (one not of the trace) name no line. With no STEP, a trace of
 # nothing.
 trace() {
-    local step pid root=/usr/bin/dpkg-buildpackage ended=(101 100)
+    local step pid root=/usr/bin/dpkg-buildpackage ended=(101 100) compile=200 program
     (($#)) || return 0
     for step; do
         case $step in
@@ -184,7 +194,15 @@ trace() {
             line "$pid" "${step#unstarted:"$pid":}"
             ended+=("$pid")
             ;;
-        root:* | rootless) ;;
+        root:* | rootless | edited:*) ;;
+        compiling:*)
+            program=${step#compiling:} program=${program%%:*}
+            echo "101 vfork()                           = $compile"
+            line "$compile" "ran:$program"
+            line "$compile" "read:${step#compiling:"$program":}"
+            ended+=("$compile")
+            compile=$((compile + 1))
+            ;;
         cut:*) echo "101 vfork()                           = ${step#cut:}" ;;
         split:*)
             line 101 "${step#split:}" | sed 's/\(, O_[^)]*\)\() = .*\)/\1 <unfinished ...>\n100 openat(AT_FDCWD<\/>, "\/etc\/ld.so.cache", O_RDONLY|O_CLOEXEC) = 3<\/etc\/ld.so.cache>\n101 <... openat resumed>\2/'
@@ -201,10 +219,12 @@ trace() {
 # traces show them; any other STEP is itself.
 group() {
     case $1 in
-    cross) echo ran:/usr/bin/aarch64-linux-gnu-g++ cross_files ;;
+    cross) echo ran:/usr/bin/aarch64-linux-gnu-g++ cross_files compiled:/usr/lib/gcc-cross/aarch64-linux-gnu/$gcc/cc1plus ;;
     cross_files) echo read:/usr/lib/gcc-cross/aarch64-linux-gnu/$gcc/include/stddef.h read:/usr/lib/aarch64-linux-gnu/libc.so.6 ;;
-    mingw) echo ran:/usr/bin/i686-w64-mingw32-g++-posix read:/usr/i686-w64-mingw32/lib/libmsvcrt.a ;;
-    native) echo ran:/usr/bin/g++ relative:debian/rules "in:$build/source" ;;
+    mingw) echo ran:/usr/bin/i686-w64-mingw32-g++-posix read:/usr/i686-w64-mingw32/lib/libmsvcrt.a compiled:/usr/lib/gcc/i686-w64-mingw32/$gcc-posix/cc1plus ;;
+    native) echo precompiled compiled:/usr/lib/gcc/x86_64-linux-gnu/$gcc/cc1plus ;;
+    precompiled) echo ran:/usr/bin/g++ relative:debian/rules "in:$build/source" ;;
+    compiled:*) printf "compiling:${1#compiled:}:$build/source/%s\n" "${sources[@]}" ;;
     *) echo "$1" ;;
     esac
 }
@@ -230,10 +250,16 @@ while IFS='|' read -r name record db said steps; do
         END { print s "_" v "_" a ".buildinfo" }' "$work/$wrote")
     rm -f "$build"/*.buildinfo
     cp "$work/$wrote" "$build/$written"
+    for step in "${steps[@]}"; do
+        [[ $step == edited:* ]] && echo '// changed' >>"$build/source/${step#edited:}"
+    done
     trace "${steps[@]}" >"$work/trace"
     [[ " ${steps[*]} " == *" later "* ]] && touch -d '+1 hour' "$build/$written"
-    DPKG_ADMINDIR=$work/$db bash "$checker" "$work/$record" "$work/trace" "$build" >"$work/out" 2>&1
+    DPKG_ADMINDIR=$work/$db bash "$checker" "$work/$record" "$work/trace" "$build" "$dsc" >"$work/out" 2>&1
     status=$?
+    for step in "${steps[@]}"; do
+        [[ $step == edited:* ]] && cp "$work/pristine/${step#edited:}" "$build/source/${step#edited:}"
+    done
     if [[ -z $said ]]; then
         check "$name: passes" "$status" "$(cat "$work/out")"
     else
@@ -244,7 +270,7 @@ done <<EOF
 the cross compiler, its headers and arm64's C library, as recorded|arm64|db||cross
 the MinGW compiler and runtime, as recorded|amd64|db||mingw
 the native compiler, and debian/rules run by make from the tree|amd64|db||native
-the build's own files in its TMPDIR, made and then read or run|amd64|db||made:$build/tmp/ccA1.s read:$build/tmp/ccA1.s made:$build/tmp/VM4Z ran:$build/tmp/VM4Z
+the build's own files in its TMPDIR, made and then read or run|amd64|db||native made:$build/tmp/ccA1.s read:$build/tmp/ccA1.s made:$build/tmp/VM4Z ran:$build/tmp/VM4Z
 what the build reads of the kernel, its devices, /etc and dpkg's database|amd64|db||native read:/proc/self/maps read:/sys/devices/system/cpu/online read:/dev/null read:/dev/urandom read:/etc/ld.so.cache read:/etc/ld.so.conf.d/x86_64-linux-gnu.conf read:/etc/passwd read:/etc/dpkg/dpkg.cfg read:/var/lib/dpkg/status read:/var/lib/dpkg/info/dpkg.list read:/var/lib/dpkg/triggers/File
 the compiler's own processes, one of them a line written in two|amd64|db||native as:102:ran:/usr/lib/gcc/x86_64-linux-gnu/$gcc/cc1plus as:103:ran:/usr/bin/x86_64-linux-gnu-as split:read:/usr/include/stdio.h
 a trace with the lines of a compiler's process cut out|amd64|db|its lines cut: 102|native cut:102
@@ -293,6 +319,10 @@ a cross compiler installed at another version than the record's|arm64|other_inst
 a record without the MinGW runtime whose files were read|no_mingw_runtime|db|not recorded: mingw-w64-i686-dev:all|mingw
 a record whose C library is amd64's alone, and arm64's was read|no_arm64_libc|db|not recorded: libc6:arm64|cross
 a trace of no dpkg-buildpackage|amd64|db|no dpkg-buildpackage|
+a header that the build wrote, which the compiler read|amd64|db||native made:$build/source/obj/config.h compiling:/usr/lib/gcc/x86_64-linux-gnu/$gcc/cc1plus:$build/source/obj/config.h
+a source changed in the tree after dpkg-source -x|amd64|db|nor written by the build: $build/source/main.cpp|native edited:main.cpp
+a build whose compiles ran before the trace, by debian/rules build|amd64|db|that no compiler read in the trace: main.cpp|precompiled
+a header of the tree that the compiler read and the build did not write|amd64|db|nor made by the build: $build/source/obj/config.h|native compiling:/usr/lib/gcc/x86_64-linux-gnu/$gcc/cc1plus:$build/source/obj/config.h
 a trace whose first program is another, which runs dpkg-buildpackage|amd64|db|a trace that begins with no run of dpkg-buildpackage|root:/usr/bin/make ran:/usr/bin/dpkg-buildpackage native
 a trace whose first program is a dpkg-buildpackage of /usr/local|amd64|db|a trace that begins with no run of dpkg-buildpackage|root:/usr/local/bin/dpkg-buildpackage native
 a dpkg-buildpackage that another package than dpkg-dev holds|amd64|moved_root|is not dpkg-dev's|native
