@@ -224,6 +224,7 @@ group() {
     mingw) echo ran:/usr/bin/i686-w64-mingw32-g++-posix read:/usr/i686-w64-mingw32/lib/libmsvcrt.a compiled:/usr/lib/gcc/i686-w64-mingw32/$gcc-posix/cc1plus ;;
     native) echo precompiled compiled:/usr/lib/gcc/x86_64-linux-gnu/$gcc/cc1plus ;;
     precompiled) echo ran:/usr/bin/g++ relative:debian/rules "in:$build/source" ;;
+    uncompiled) printf "read:$build/source/%s\n" "${sources[@]}" ;;
     compiled:*) printf "compiling:${1#compiled:}:$build/source/%s\n" "${sources[@]}" ;;
     *) echo "$1" ;;
     esac
@@ -322,6 +323,7 @@ a trace of no dpkg-buildpackage|amd64|db|no dpkg-buildpackage|
 a header that the build wrote, which the compiler read|amd64|db||native made:$build/source/obj/config.h compiling:/usr/lib/gcc/x86_64-linux-gnu/$gcc/cc1plus:$build/source/obj/config.h
 a source changed in the tree after dpkg-source -x|amd64|db|nor written by the build: $build/source/main.cpp|native edited:main.cpp
 a build whose compiles ran before the trace, by debian/rules build|amd64|db|that no compiler read in the trace: main.cpp|precompiled
+the program's sources read by another program than the compiler|amd64|db|that no compiler read in the trace: main.cpp|precompiled uncompiled
 a header of the tree that the compiler read and the build did not write|amd64|db|nor made by the build: $build/source/obj/config.h|native compiling:/usr/lib/gcc/x86_64-linux-gnu/$gcc/cc1plus:$build/source/obj/config.h
 a trace whose first program is another, which runs dpkg-buildpackage|amd64|db|a trace that begins with no run of dpkg-buildpackage|root:/usr/bin/make ran:/usr/bin/dpkg-buildpackage native
 a trace whose first program is a dpkg-buildpackage of /usr/local|amd64|db|a trace that begins with no run of dpkg-buildpackage|root:/usr/local/bin/dpkg-buildpackage native
