@@ -24,21 +24,22 @@
 # the sanitize presets' environments, in what a tracked script or CMake file
 # or the tree's CTestCustom.cmake sets, nor in this check's own environment;
 # the planted faults are also run through the whole-program tests' helper.
-# In the end, the whole-program tests as ctest runs them, with the sanitize
-# test preset's environment, in a tree configured as this one is, but for a
-# fault planted in the program that the sanitizers report and its output does
-# not show (a block never freed; a heap read one past a block, its value
-# unused), must fail, each showing the sanitizer's report of the fault's line
+# In the end, in two copies of the project configured as this tree is (its
+# cache) and built whole, but for a fault planted in the program that the
+# sanitizers report and its output does not show (a block never freed; a heap
+# read one past a block, its value unused), every test that starts the
+# program, as strace records what each test of the sanitize preset's run
+# starts, must fail, each showing the sanitizer's report of the fault's line
 # in that tree's copy, and the same tests pass in this tree.
-# The whole-program tests are those of the tree, as ctest lists them, whose
-# command names the built program or runs a script that sources the tests'
-# runner, tests/common.sh.
-# Arguments: PLANTED-OVERFLOW PROGRAM SOURCE-DIR TREE CTEST CMAKE CMAKE-ARGS...
+# Arguments: PLANTED-OVERFLOW PROGRAM SOURCE-DIR TREE CTEST CMAKE
 set -u
 planted=$1 hinded=$2 source=$3 tree=$4 ctest=$5 cmake=$6
-configure=("${@:7}")
 python3=$(command -v python3) || {
     echo "FAIL: python3 is missing, and this test reads the tree's compile commands and tests with it"
+    exit 1
+}
+strace=$(command -v strace) || {
+    echo "FAIL: strace is missing, and this test finds the tests that start the program with it"
     exit 1
 }
 work=$(mktemp -d)
@@ -611,36 +612,6 @@ for settings, names in environments.items():
         else:
             print(f"with the options of {', '.join(names)}: planted {fault} 1 reported, status {run.returncode}")
 
-# The whole-program tests, which run the program as the user does: each test
-# whose command names the built program (in any word: a shell's command too),
-# or runs a script that sources, itself or through a script that it sources,
-# the tests' runner, tests/common.sh.
-def sources_runner(script, seen):
-    if script in seen or not os.path.isfile(script):
-        return False
-    seen.add(script)
-    for line in open(script, errors="replace"):
-        names = re.findall(r"[\w.-]+\.sh\b", line) if re.match(r"\s*(source|\.)\s", line) else []
-        if names:
-            path = os.path.join(os.path.dirname(script), names[-1])
-            if os.path.isfile(path) and os.path.samefile(path, os.path.join(source, "tests", "common.sh")) \
-                    or sources_runner(path, seen):
-                return True
-    return False
-
-def names_program(word):
-    return any(re.search(r"(?<![\w./-])" + re.escape(path) + r"(?![\w./-])", word) for path in (hinded, os.path.realpath(hinded)))
-
-# This check is given the program too, and is none of them.
-def is_this_check(test):
-    return any(os.path.isfile(word) and os.path.samefile(word, os.path.join(source, "tests", "sanitizers.sh"))
-               for word in test.get("command", []))
-
-whole = [test["name"] for test in tests if not is_this_check(test)
-         and any(names_program(word) or word.endswith(".sh") and sources_runner(word, set()) for word in test.get("command", []))]
-with open(os.path.join(work, "whole"), "w") as listed:
-    listed.write("".join(name + "\n" for name in whole))
-
 # The buffer's size, from a program that the tree's compiler builds with the input's header.
 compiler = entries[0]["arguments"][0] if "arguments" in entries[0] else shlex.split(entries[0]["command"])[0]
 probe = os.path.join(work, "buffer_size")
@@ -781,18 +752,6 @@ if fuzz:
 sys.exit(failed)
 PYTHON
 
-# The whole-program tests, as read from ctest's list above; those that the
-# project has had from the start must be among them, so that a change of how
-# a test is given the program does not take it out unseen.
-whole=()
-[[ -f $work/whole ]] && mapfile -t whole <"$work/whole"
-for name in transcripts dialogue streams huge_input readme_example man_page; do
-    printf '%s\n' "${whole[@]}" | grep -q -x -F "$name" || {
-        echo "FAIL: $name is not found as a whole-program test: its command names no $hinded, and runs no script that sources tests/common.sh"
-        failed=1
-    }
-done
-echo "the whole-program tests: ${whole[*]}"
 given=()
 [[ -f $work/preset_environment ]] && mapfile -d '' given <"$work/preset_environment"
 
@@ -804,13 +763,21 @@ declare -A plants=(
 )
 start='    dialoog(std::cin, std::cout);'
 
+# The copies are configured as this tree is: its generator, and every entry of
+# its cache that a preset or a user sets (all but INTERNAL and STATIC), so that
+# an option of the sanitize preset's alone reaches them too.
+configure=(-G "$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$tree/CMakeCache.txt")")
+while IFS= read -r entry; do
+    configure+=("-D$entry")
+done < <(grep -E '^[^#/][^:=]*:(BOOL|STRING|FILEPATH|PATH|UNINITIALIZED)=' "$tree/CMakeCache.txt")
+
 # verdicts LOG: each test's name and ctest's word on it, as ctest's LOG has them.
 verdicts() {
     sed -n 's/^.*Test *#[0-9]*: \([^ ]*\) [ .]*\**\([A-Za-z][A-Za-z ]*[A-Za-z]\) *[0-9.]* sec$/\1 \2/p' "$1"
 }
 
 # plant NAME: the project copied, the fault NAME planted before the dialogue,
-# configured as this tree is and its program built, in $work/NAME.
+# configured as this tree is and all its targets built, in $work/NAME.
 plant() {
     local dir=$work/$1 text
     mkdir -p "$dir/source"
@@ -823,37 +790,117 @@ plant() {
     fi
     printf '%s' "${text%%"$start"*}${plants[$1]}$start${text#*"$start"}" >"$dir/source/main.cpp"
     if ! "$cmake" -S "$dir/source" -B "$dir/build" "${configure[@]}" >"$dir/build.log" 2>&1 ||
-        ! "$cmake" --build "$dir/build" --target hinded >>"$dir/build.log" 2>&1; then
-        echo "FAIL: $1: the program with the fault does not build:"
+        ! "$cmake" --build "$dir/build" >>"$dir/build.log" 2>&1; then
+        echo "FAIL: $1: the project with the fault does not build:"
         sed 's/^/    /' "$dir/build.log"
         return 1
     fi
 }
 
-begun=$EPOCHREALTIME
-# run TREE LOG-PREFIX: each whole-program test of TREE, alone, as ctest runs
-# it with the preset's environment, all at once; each one's output in
-# LOG-PREFIX-NAME.
-run() {
-    local name
-    for name in "${whole[@]}"; do
-        env "${given[@]}" "$ctest" --test-dir "$1" -R "^$(sed 's/[][\.^$*+?(){}|]/\\&/g' <<<"$name")\$" \
-            --output-on-failure >"$2-$name" 2>&1 &
+# file NAME: a test's NAME as a file's name (test names hold slashes).
+file() {
+    local name=${1//%/%25}
+    printf '%s' "${name//\//%2F}"
+}
+
+# test_run TREE LOG NAME [WRAPPER...]: the test NAME of TREE, alone, as ctest
+# runs it with the preset's environment, run by WRAPPER; ctest's output in LOG.
+test_run() {
+    local tree=$1 log=$2 name=$3
+    shift 3
+    env "${given[@]}" "$@" "$ctest" --test-dir "$tree" -R "^$(sed 's/[][\.^$*+?(){}|]/\\&/g' <<<"$name")\$" \
+        --output-on-failure >"$log" 2>&1
+}
+
+# run_tests TREE LOG-PREFIX NAME...: the tests NAME of TREE, each alone and
+# all at once; each one's output in LOG-PREFIX-NAME.
+run_tests() {
+    local tree=$1 prefix=$2 name
+    shift 2
+    for name; do
+        test_run "$tree" "$prefix-$(file "$name")" "$name" &
     done
     wait
 }
+
+# The tests that run the program are found by what they do, not by how they
+# name it: in the copy with the heap read past a block, every test that the
+# sanitize preset runs is run under strace, which records every program that
+# each of its processes starts (execve), a few at a time. A test that starts
+# the copy's program, by any name or link to it, must fail on the report; one
+# that starts none may pass or fail (under ptrace, LeakSanitizer cannot work,
+# and fails each sanitized program's end: so the leak is planted in a copy of
+# its own, whose tests run untraced).
+traced() {
+    local key
+    key=$(file "$1")
+    mkdir -p "$work/trace/$key"
+    printf '%s\n' "$1" >"$work/trace/$key/name"
+    test_run "$work/overread/build" "$work/overread.log-$key" "$1" \
+        "$strace" -f --seccomp-bpf -qq -s 65535 -e trace=execve -e signal=none -ff -o "$work/trace/$key/process"
+}
+
+begun=$EPOCHREALTIME
 for fault in "${!plants[@]}"; do
-    (plant "$fault" >"$work/$fault.plant" 2>&1 && run "$work/$fault/build" "$work/$fault.log") &
+    plant "$fault" >"$work/$fault.plant" 2>&1 &
 done
-run "$tree" "$work/sound.log"
+wait
+cat "$work/overread.plant" "$work/leak.plant"
+mapfile -t every < <("$ctest" --test-dir "$work/overread/build" -N | sed -n 's/^ *Test *#[0-9]*: //p' | grep -x -F -f <(printf '%s\n' "$run"))
+for name in "${every[@]}"; do
+    while (($(jobs -r -p | wc -l) >= $(nproc))); do
+        wait -n
+    done
+    traced "$name" &
+done
+wait
+copied=$work/overread/build/$(realpath --relative-to="$tree" "$hinded")
+"$python3" - "$work/trace" "$copied" >"$work/starting" <<'PYTHON'
+import os
+import re
+import sys
+
+traces, program = sys.argv[1:3]
+name = os.path.basename(program)
+
+def is_program(path):
+    """Whether PATH is the program: the very file (a link to it too) where the
+    path is whole, else by its name."""
+    if not os.path.isabs(path):
+        return os.path.basename(path) == name
+    return os.path.basename(path) == name or os.path.exists(path) and os.path.samefile(path, program)
+
+for test in sorted(os.listdir(traces)):
+    for trace in [file for file in os.listdir(os.path.join(traces, test)) if file.startswith("process.")]:
+        started = [re.findall(r'"((?:[^"\\]|\\.)*)"', line) for line in open(os.path.join(traces, test, trace), errors="replace")
+                   if line.startswith("execve(") and line.rstrip().endswith("= 0")]
+        # The file started, or a path among its command's words (as the
+        # dynamic loader is given a program); a bare name there is no program.
+        if any(is_program(words[0]) or any("/" in word and is_program(word) for word in words[1:]) for words in started if words):
+            print(open(os.path.join(traces, test, "name")).read().strip())
+            break
+PYTHON
+mapfile -t whole < <(sort -u "$work/starting")
+# Those that the project has had from the start must be among them, so that a
+# test that stopped running the program is not left out unseen.
+for name in transcripts dialogue streams huge_input readme_example man_page; do
+    printf '%s\n' "${whole[@]}" | grep -q -x -F "$name" || {
+        echo "FAIL: $name does not start $copied, as strace records what it starts"
+        failed=1
+    }
+done
+echo "the tests that start the program, as strace records: ${whole[*]}"
+run_tests "$work/leak/build" "$work/leak.log" "${whole[@]}" &
+run_tests "$tree" "$work/sound.log" "${whole[@]}"
 wait
 for name in "${whole[@]}"; do
-    word=$(verdicts "$work/sound.log-$name" | sed -n "s/^$name //p")
+    log=$work/sound.log-$(file "$name")
+    word=$(verdicts "$log" | sed -n "s/^$name //p")
     if [[ $word == Passed ]]; then
         echo "$name: passes in this tree"
     else
         echo "FAIL: $name: ${word:-not run} in this tree, where it must pass; ctest said:"
-        sed 's/^/    /' "$work/sound.log-$name"
+        sed 's/^/    /' "$log"
         failed=1
     fi
 done
@@ -863,9 +910,8 @@ done
 built=$(realpath --relative-to="$tree" "$hinded")
 declare -A reports=([leak]='ERROR: LeakSanitizer: detected memory leaks' [overread]='ERROR: AddressSanitizer: heap-buffer-overflow')
 for fault in "${!plants[@]}"; do
-    cat "$work/$fault.plant"
     for name in "${whole[@]}"; do
-        log=$work/$fault.log-$name
+        log=$work/$fault.log-$(file "$name")
         word=$(verdicts "$log" 2>/dev/null | sed -n "s/^$name //p")
         if [[ $word == Failed ]] && grep -q -F "${reports[$fault]}" "$log" &&
             { grep -q -F "$work/$fault/source/main.cpp:" "$log" || grep -q -F "($work/$fault/build/$built+0x" "$log"; }; then
@@ -878,5 +924,5 @@ for fault in "${!plants[@]}"; do
         fi
     done
 done
-echo "the planted programs built and their tests run in $(awk -v a="$begun" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }') s"
+echo "the copies built and their tests run in $(awk -v a="$begun" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }') s"
 exit $failed
