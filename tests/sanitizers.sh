@@ -448,6 +448,9 @@ harmless = {
     "strict_string_checks": true, "detect_invalid_pointer_pairs": {"1", "2"},
     "color": {"always", "never", "auto"}, "log_path": {"stderr"},
 }
+# The statuses that a report can end a run with: 1, the runtimes' own, and
+# each exitcode that an option anywhere gives.
+exitcodes = {1}
 skip_codes = {int(properties_of(test)["SKIP_RETURN_CODE"]) for test in tests if "SKIP_RETURN_CODE" in properties_of(test)}
 
 def softening(name, value, skip_code=None):
@@ -458,6 +461,8 @@ def softening(name, value, skip_code=None):
     if name == "verbosity":
         return None if re.fullmatch(r"[0-9]+", value) else "a verbosity that the runtime cannot read"
     if name == "exitcode":
+        if re.fullmatch(r"[+-]?[0-9]+", value):
+            exitcodes.add(int(value) % 256)
         if not (re.fullmatch(r"[+-]?[0-9]+", value) and int(value) % 256 != 0):
             return "a report ends with status 0, or one that the runtime cannot read"
         if int(value) % 256 in (skip_codes if skip_code is None else {skip_code}):
@@ -600,6 +605,28 @@ for file, setting in files:
         if re.search(r"[$`]", value):
             fail(f"{file} sets {variable} to {value}, which this check cannot read")
         refuse(file, variable, value.strip("\"'[]"))
+
+# No test may be skipped on a status that a report ends with
+# (SKIP_RETURN_CODE), pass where it fails (WILL_FAIL), be judged by its output
+# and not its status (PASS_REGULAR_EXPRESSION; SKIP_REGULAR_EXPRESSION, which
+# a report's own words can match), or not run (DISABLED).
+# FAIL_REGULAR_EXPRESSION only adds a way to fail, and a skip on 77 is sound.
+for test in tests:
+    properties = properties_of(test)
+    code = properties.get("SKIP_RETURN_CODE")
+    if code is not None and int(code) % 256 in exitcodes:
+        fail(f"{test['name']} has SKIP_RETURN_CODE {code}, a status that a sanitizer's report ends with "
+             f"({', '.join(map(str, sorted(exitcodes)))}), and so is skipped on a report")
+    # gtest_discover_tests's own skip, on GoogleTest's word for a skipped
+    # case, is no sanitizer's.
+    if properties.get("SKIP_REGULAR_EXPRESSION") == ["\\[  SKIPPED \\]"]:
+        del properties["SKIP_REGULAR_EXPRESSION"]
+    for name in "PASS_REGULAR_EXPRESSION", "SKIP_REGULAR_EXPRESSION":
+        if name in properties:
+            fail(f"{test['name']} has {name} {properties[name]}, and so passes or is skipped whatever its status")
+    for name in "WILL_FAIL", "DISABLED":
+        if name in properties and str(properties[name]).upper() not in ("0", "OFF", "FALSE", "NO", "N", "IGNORE", "NOTFOUND", ""):
+            fail(f"{test['name']} has {name} {properties[name]}, and so passes on a report, or never runs")
 
 # The runtime's own word: the planted faults, with each test's options.
 faults = {"buffer": "AddressSanitizer", "int": "runtime error", "index": "runtime error", "leak": "LeakSanitizer"}
