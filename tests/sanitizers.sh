@@ -109,6 +109,7 @@ import json
 import os
 import re
 import shlex
+import shutil
 import signal
 import subprocess
 import sys
@@ -116,13 +117,61 @@ import tempfile
 
 claimed = ["-fsanitize=address,undefined", "-fno-sanitize-recover=all"]
 tree, source = sys.argv[1:3]
-entries = json.load(open(os.path.join(tree, "compile_commands.json")))
 failed = False
 
 def fail(why):
     global failed
     print(f"FAIL: {why}")
     failed = True
+
+# The commands that the build really runs, as ninja has them (-t commands),
+# not as compile_commands.json lists them, which leaves out a launcher
+# (CMAKE_CXX_COMPILER_LAUNCHER, RULE_LAUNCH_COMPILE): each compile is run by
+# the compiler itself, or by CMake's runner of clang-tidy beside it, given
+# nothing but the tool and the source. The link commands may not wrap or
+# define a name (--wrap, --defsym), link a runtime of their own
+# (-shared-libasan) or turn a check off (-fno-sanitize...).
+cache = dict(re.findall(r"^([^#/\n][^:=\n]*)(?::[A-Z]+)?=(.*)$", open(os.path.join(tree, "CMakeCache.txt")).read(), re.M))
+compiler = shutil.which(cache.get("CMAKE_CXX_COMPILER", "")) or cache.get("CMAKE_CXX_COMPILER", "")
+entries = []
+listing = subprocess.run(["ninja", "-C", tree, "-t", "commands"], capture_output=True, text=True)
+if listing.returncode != 0:
+    sys.exit(f"FAIL: ninja -C {tree} -t commands fails: {listing.stderr.strip()}")
+dependency_words = {"-MT", "-MF", "-MQ"}
+for line in listing.stdout.splitlines():
+    run_words = shlex.split(line)
+    steps, step = [], []
+    for word in run_words + ["&&"]:
+        if word == "&&":
+            steps.append(step)
+            step = []
+        else:
+            step.append(word)
+    for step in steps:
+        if not step or step == [":"]:
+            continue
+        runner = step
+        if len(step) > 2 and step[1:3] == ["-E", "__run_co_compile"]:
+            given = step[3:step.index("--")] if "--" in step else step[3:]
+            for word in given:
+                if not word.startswith(("--tidy=", "--source=")):
+                    fail(f"the build runs a compile with {word}, a launcher or tool that compile_commands.json does not show: {line}")
+            runner = step[step.index("--") + 1:] if "--" in step else []
+        if any(os.path.realpath(word) == os.path.realpath(compiler) for word in runner[1:]):
+            fail(f"the build runs the compiler through {runner[0]}, a launcher: {line}")
+        if not runner or os.path.realpath(runner[0]) != os.path.realpath(compiler):
+            continue
+        if "-c" in runner:
+            command = [word for i, word in enumerate(runner)
+                       if word not in dependency_words | {"-MD", "-MMD"} and (i == 0 or runner[i - 1] not in dependency_words)]
+            entries.append({"directory": tree, "arguments": command, "file": runner[runner.index("-c") + 1]})
+            continue
+        for word in runner:
+            if re.search(r"(^|,)--?(wrap|defsym)([=,]|$)", word) or word.startswith(("-shared-libasan", "-shared-libsan")) \
+                    or word.startswith("-fno-sanitize") and not word.startswith("-fno-sanitize-recover"):
+                fail(f"a link command has {word}, by which a check or a report can be undone: {shlex.join(runner)}")
+if not entries:
+    sys.exit(f"FAIL: ninja -C {tree} -t commands runs no compile with {compiler}")
 
 def words(entry):
     return entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
@@ -174,10 +223,8 @@ build_type = next((preset["cacheVariables"]["CMAKE_BUILD_TYPE"] for preset in pr
                    if "CMAKE_BUILD_TYPE" in preset.get("cacheVariables", {})), "")
 if isinstance(build_type, dict):
     build_type = build_type.get("value", "")
-cache = dict(re.findall(r"^([^#/\n][^:=\n]*)(?::[A-Z]+)?=(.*)$", open(os.path.join(tree, "CMakeCache.txt")).read(), re.M))
 type_flags = shlex.split(cache.get(f"CMAKE_CXX_FLAGS_{build_type.upper()}", "") + " " + cache.get("CMAKE_CXX_FLAGS", ""))
 level = [word for word in type_flags if re.fullmatch(r"-O.*", word)][-1:] or ["-O0"]
-compiler = shlex.split(entries[0]["command"])[0] if "command" in entries[0] else entries[0]["arguments"][0]
 
 def claim_at(level, fuzzer):
     return sanitizing(compiler_command([compiler, "-x", "c++", "-c", os.devnull, "-o", os.devnull] + level + claimed + fuzzer, tree))
@@ -297,14 +344,14 @@ def objects_check(entry):
     if uninstrumented.returncode != 0:
         wrong.append(f"{name} does not compile without the instrumenting passes:\n{uninstrumented.stderr}")
     for symbol in own:
-        if re.fullmatch(r"__(asan|lsan|ubsan|sanitizer|sancov|msan|tsan|hwasan|dfsan)_\w+", symbol) \
+        if re.fullmatch(r"(__wrap_|__real_)?__(asan|lsan|ubsan|sanitizer|sancov|msan|tsan|hwasan|dfsan)_\w+", symbol) \
                 and not re.fullmatch(r"__ubsan_(handle_\w+|vptr_type_cache)|__asan_handle_no_return", symbol):
             wrong.append(f"{name} calls the sanitizers' {symbol}")
     nm = subprocess.run(["nm", "--defined-only", "--extern-only", obj], capture_output=True, text=True)
     if nm.returncode != 0:
         wrong.append(f"{name}: nm cannot read its object {obj}: {nm.stderr.strip()}")
     for line in nm.stdout.splitlines():
-        if re.search(r" __(asan|ubsan|lsan|sanitizer|sancov|msan|tsan|hwasan|dfsan)_\w+$", line):
+        if re.search(r" (__wrap_|__real_)?__(asan|ubsan|lsan|sanitizer|sancov|msan|tsan|hwasan|dfsan)_\w+$", line):
             wrong.append(f"{name} defines the sanitizers' {line.split()[-1]}")
     return name, shown(got), wrong
 
@@ -316,7 +363,7 @@ with concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
         if not wrong:
             print(f"{name}: {said}")
 if not any(os.path.basename(entry["file"]) == "planted_overflow.cpp" for entry in entries):
-    fail("compile_commands.json does not compile tests/planted_overflow.cpp")
+    fail("the build does not compile tests/planted_overflow.cpp, as ninja lists its commands")
 
 # The objects as the build itself makes them (ninja's targets), not as
 # compile_commands.json lists them, which a target can leave out: each must be
@@ -330,7 +377,7 @@ built = [line.rpartition(": ")[0] for line in run_ninja_lines("targets", "all") 
 for path in built:
     obj = os.path.normpath(os.path.join(tree, path))
     if obj not in listed:
-        fail(f"{path} is built but not in compile_commands.json, and so was not checked")
+        fail(f"{path} is built but by no compile command that ninja lists, and so was not checked")
     asked = subprocess.run(["nm", "--undefined-only", obj], capture_output=True, text=True).stdout.split()
     if not any(re.fullmatch(r"__asan_version_mismatch_check_v[0-9]+", symbol) for symbol in asked):
         fail(f"{path} asks nothing of AddressSanitizer's runtime (no __asan_version_mismatch_check_v*), and so is not instrumented")
@@ -339,7 +386,7 @@ for path in built:
 if not built:
     fail(f"ninja -C {tree} -t targets all lists no object")
 else:
-    print("every object that the build makes is in compile_commands.json and instrumented, as nm says")
+    print("every object that the build makes has its compile command checked and is instrumented, as nm says")
 
 # The runtime defines its hooks of options as weak symbols, which a program's
 # own take the place of; that which turns LeakSanitizer off, not at all.
