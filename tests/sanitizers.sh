@@ -229,6 +229,8 @@ level = [word for word in type_flags if re.fullmatch(r"-O.*", word)][-1:] or ["-
 def claim_at(level, fuzzer):
     return sanitizing(compiler_command([compiler, "-x", "c++", "-c", os.devnull, "-o", os.devnull] + level + claimed + fuzzer, tree))
 
+type_level = [word for word in compiler_command([compiler, "-x", "c++", "-c", os.devnull, "-o", os.devnull] + level, tree)
+              if re.fullmatch(r"-O.*", word)]
 print(f"the sanitize preset's build type {build_type or '(none)'} compiles at {level[0]}")
 lost = {option: values - claim_at(level, []).get(option, set()) for option, values in claim_at(["-O2"], []).items()}
 lost = {option: values for option, values in lost.items() if values}
@@ -259,7 +261,13 @@ def objects_check(entry):
     output = command.index("-o")
     fuzzer = ["-fsanitize=fuzzer-no-link"] if os.path.normpath(os.path.join(directory, command[output + 1])) in covered else []
     due = claim_at(level, fuzzer)
-    got = sanitizing(compiler_command(command, directory))
+    cc1 = compiler_command(command, directory)
+    got = sanitizing(cc1)
+    # The object's own level, which a per-source flag can lower below the
+    # build type's, where a check that needs the optimiser is lost.
+    own = [word for word in cc1 if re.fullmatch(r"-O.*", word)]
+    if own != type_level:
+        wrong.append(f"{name} is compiled at {' '.join(own) or '(no -O)'}, not at the build type's {' '.join(type_level)}")
     for option in sorted(due.keys() | got.keys()):
         lacking = due.get(option, set()) - got.get(option, set())
         added = got.get(option, set()) - due.get(option, set())
