@@ -401,7 +401,9 @@ else:
 for folder, _, files in os.walk(tree):
     for file in files:
         program = os.path.join(folder, file)
-        if not os.access(program, os.X_OK) or open(program, "rb").read(4) != b"\x7fELF":
+        # Whatever its mode: a test can run one without the execute bit
+        # through the loader, or load it as a library.
+        if os.path.islink(program) or not os.path.isfile(program) or open(program, "rb").read(4) != b"\x7fELF":
             continue
         nm = subprocess.run(["nm", "--defined-only", program], capture_output=True, text=True)
         for line in nm.stdout.splitlines():
@@ -530,6 +532,7 @@ def softening(name, value, skip_code=None):
     return None
 
 variables = re.compile(r"[A-Z]*SAN_OPTIONS")
+loader = re.compile(r"(?<![A-Za-z0-9])LD_(PRELOAD|LIBRARY_PATH|AUDIT)(?![A-Za-z0-9_])")
 environments = {}
 for test in tests:
     properties = properties_of(test)
@@ -565,6 +568,15 @@ for test in tests:
         variable, equals, value = arg.partition("=")
         if equals and variables.fullmatch(variable):
             settings[variable] = value
+    # The dynamic loader's variables put a library of the test's own before
+    # the runtime (its hooks, its exit), or in its place.
+    named = set(settings) | {setting.partition("=")[0] for setting in properties.get("ENVIRONMENT_MODIFICATION", [])}
+    for variable in sorted(named):
+        if loader.fullmatch(variable):
+            fail(f"{test['name']} runs with {variable} in its environment, which can put another library before the sanitizers' runtime")
+    for arg in test.get("command", []):
+        if loader.search(arg):
+            fail(f"{test['name']}'s command has {arg}, which can put another library before the sanitizers' runtime")
     settings = {variable: value for variable, value in settings.items() if variables.fullmatch(variable)}
     skip_code = int(properties["SKIP_RETURN_CODE"]) if "SKIP_RETURN_CODE" in properties else -1
     for variable, value in settings.items():
@@ -590,6 +602,8 @@ def refuse(where, variable, value):
 for variable, value in os.environ.items():
     if variables.fullmatch(variable):
         refuse("this check's environment", variable, value)
+    if loader.fullmatch(variable):
+        fail(f"this check's environment, which every test gets, has {variable}={value}")
 
 def presets_of(file, seen):
     if file in seen or not os.path.exists(file):
@@ -632,6 +646,8 @@ for where, preset in reaching:
     for variable, value in preset.get("environment", {}).items():
         if variables.fullmatch(variable) and value is not None:
             refuse(f"the {where} in CMakePresets.json", variable, value)
+        if loader.fullmatch(variable) and value is not None:
+            fail(f"the {where} in CMakePresets.json sets {variable}, which can put another library before the sanitizers' runtime")
 # The environment that ctest --preset sanitize gives every test, the nearest
 # preset's word holding, for the whole-program tests of the planted programs.
 environment = {}
