@@ -532,6 +532,10 @@ def softening(name, value, skip_code=None):
     return None
 
 variables = re.compile(r"[A-Z]*SAN_OPTIONS")
+# Any name of the sanitizers' variables: their options, and the symbolizer,
+# which one of a test's own can keep from the report the lines it shows.
+mentions = re.compile(r"[A-Z]*SAN_OPTIONS|[A-Z]*_SYMBOLIZER_PATH")
+assignment = re.compile(r"""(?<![\w$])([A-Z]*SAN_OPTIONS)\+?=("[^"]*"|'[^']*'|[^\s;)]*)""")
 loader = re.compile(r"(?<![A-Za-z0-9])LD_(PRELOAD|LIBRARY_PATH|AUDIT)(?![A-Za-z0-9_])")
 environments = {}
 for test in tests:
@@ -564,10 +568,13 @@ for test in tests:
             separator = "" if operation.startswith("string_") else ";" if operation.startswith("cmake_list_") else os.pathsep
             separator = separator if current and value else ""
             settings[variable] = current + separator + value if operation.endswith("append") else value + separator + current
+    # Every word of the command: a shell's string (sh -c 'export ...') too.
     for arg in test.get("command", []):
-        variable, equals, value = arg.partition("=")
-        if equals and variables.fullmatch(variable):
-            settings[variable] = value
+        found = assignment.findall(arg)
+        for variable, value in found:
+            settings[variable] = value.strip("\"'")
+        if len(mentions.findall(arg)) > len(found):
+            fail(f"{test['name']}'s command has {arg}, which names a sanitizer's variable in a way that this check cannot read")
     # The dynamic loader's variables put a library of the test's own before
     # the runtime (its hooks, its exit), or in its place.
     named = set(settings) | {setting.partition("=")[0] for setting in properties.get("ENVIRONMENT_MODIFICATION", [])}
@@ -663,11 +670,25 @@ with open(os.path.join(work, "preset_environment"), "w") as given:
 listed = subprocess.run(["git", "-C", source, "ls-files", "-z"], capture_output=True, text=True)
 tracked = listed.stdout.split("\0") if listed.returncode == 0 else \
     [os.path.relpath(os.path.join(folder, file), source) for folder, _, files in os.walk(source) for file in files]
-assignment = re.compile(r"""(?<![\w$])([A-Z]*SAN_OPTIONS)\+?=("[^"]*"|'[^']*'|[^\s;)]*)""")
 cmake_setting = re.compile(r"""ENV\{([A-Z]*SAN_OPTIONS)\}\s*("[^"]*"|\[\[.*?\]\]|[^\s)]*)""", re.S)
 files = [(file, assignment) for file in tracked if file.endswith((".sh", ".bash")) or file.startswith(".ci/")]
 files += [(file, cmake_setting) for file in tracked if file.endswith((".cmake", "CMakeLists.txt"))]
 files += [(os.path.relpath(os.path.join(tree, "CTestCustom.cmake"), source), cmake_setting)]
+# And every text file under tests/, whatever its kind (a Python script's
+# os.environ too): each name of a sanitizer's variable in it must be in a
+# setting that this check reads, this check itself aside.
+for file in tracked:
+    path = os.path.join(source, file)
+    if not file.startswith("tests/") or file == "tests/sanitizers.sh" or not os.path.isfile(path):
+        continue
+    text = open(path, "rb").read()
+    if b"\0" in text:
+        continue
+    text = text.decode(errors="replace")
+    read = len(assignment.findall(text)) + len(cmake_setting.findall(text))
+    if len(mentions.findall(text)) > read:
+        fail(f"{file} names a sanitizer's variable other than in a setting that this check reads: "
+             f"{', '.join(sorted(set(mentions.findall(text))))}")
 for file, setting in files:
     path = os.path.join(source, file)
     if not os.path.isfile(path):
