@@ -45,6 +45,11 @@ strace=$(command -v strace) || {
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
+# Any of this script's own commands that fails, outside a condition, fails the
+# check: a part's status is not left to an "|| failed=1" of its own, which an
+# edit can lose; a pipeline fails where any of its commands does.
+set -o pipefail
+trap 'failed=1' ERR
 
 # planted WHAT N REPORT: the program's run on WHAT N must say REPORT and fail;
 # with REPORT empty, it must say nothing on standard error and pass. The
@@ -83,6 +88,7 @@ planted leak 1 'ERROR: LeakSanitizer: detected memory leaks'
     planted int 1 'runtime error: signed integer overflow'
     planted index 1 'runtime error: index 1 out of bounds'
     planted leak 1 'ERROR: LeakSanitizer: detected memory leaks'
+    exit "$failed"
 ) 2>&1 | sed 's/^/through common.sh: /' | tee "$work/helper"
 grep -q '^through common.sh: FAIL' "$work/helper" && failed=1
 
@@ -968,7 +974,7 @@ cat "$work/overread.plant" "$work/leak.plant"
 mapfile -t every < <("$ctest" --test-dir "$work/overread/build" -N | sed -n 's/^ *Test *#[0-9]*: //p' | grep -x -F -f <(printf '%s\n' "$run"))
 for name in "${every[@]}"; do
     while (($(jobs -r -p | wc -l) >= $(nproc))); do
-        wait -n
+        wait -n || true # a test's own verdict is read from its log
     done
     traced "$name" &
 done
