@@ -7,7 +7,7 @@
 # bounds, which UndefinedBehaviorSanitizer must report, each ending the
 # program with a status other than 0; the same program without the fault must
 # run clean.
-# Every object of the tree, as compile_commands.json gives its command, must
+# Every object of the tree, as ninja runs its command (no launcher), must
 # be compiled with the sanitizers' every check, as clang has them, with no
 # function taken out of them, no hook of their runtime defined, and no call of
 # the program's own that ends the run, catches a signal (but SIGPIPE ignored),
@@ -92,7 +92,7 @@ planted leak 1 'ERROR: LeakSanitizer: detected memory leaks'
 ) 2>&1 | sed 's/^/through common.sh: /' | tee "$work/helper"
 grep -q '^through common.sh: FAIL' "$work/helper" && failed=1
 
-# Every object that the tree compiles, as compile_commands.json gives its
+# Every object that the tree compiles, as ninja runs its
 # command, must have the sanitizers that the preset claims, in full: every
 # check of AddressSanitizer and of UndefinedBehaviorSanitizer, each report
 # fatal. What a command gives is clang's own answer, the compiler's command
