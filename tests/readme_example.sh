@@ -32,8 +32,9 @@ awk -v dir="$work" -v shows="$shows_program" '
     inside { print >file; next }
     /^(    |\t)/ && $0 ~ shows { print NR ": " $0 >(dir "/indented") }' "$readme"
 mapfile -t starts <"$work/starts"
-[[ ! -s $work/indented ]]
-check "$name has no indented block that shows the program's text, which nothing would check" $? \
+indented=0
+[[ -s $work/indented ]] && indented=1
+check "$name has no indented block that shows the program's text, which nothing would check" "$indented" \
     "$(cat "$work/indented" 2>/dev/null)"
 
 # The first block: what is typed is what follows each prompt on its line, and it is a grade.
