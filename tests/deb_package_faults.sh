@@ -6,8 +6,11 @@
 # changelog of the release before or one without its oldest entry, no man
 # page, a word of the licence changed, the copyright's holder changed, Depends
 # other than dpkg-shlibdeps finds, a program linked with an executable stack,
-# or without PIE, RELRO or immediate binding, one not stripped, one stripped
-# but of .comment, md5sums without a file, and a sum that is not the file's.
+# or without PIE, RELRO or immediate binding, or with an object that calls
+# memcpy and sprintf unfortified, one not stripped, one stripped but of
+# .comment, the i386 package without its SSE2 paragraph, a copyright line of
+# blanks alone, md5sums without a file or with one the package lacks, and a
+# sum that is not the file's.
 # Each copy is unpacked with dpkg-deb -R, changed, its md5sums written again by
 # md5sum (but where they are the fault), and built again with dpkg-deb -b at
 # the package's own time. Arguments: CHECK DEB BUILD-TREE VERSION LICENSE DSC
@@ -19,7 +22,7 @@ shift 7
 # shellcheck source=tests/common.sh
 source "$here/common.sh"
 dpkg-deb -R "$deb" "$work/good" || exit 1
-dpkg-deb -x "$i386" "$work/i386" && dpkg-deb -x "$arm64" "$work/arm64" || exit 1
+dpkg-deb -x "$i386" "$work/i386" && dpkg-deb -x "$arm64" "$work/arm64" && dpkg-deb -R "$i386" "$work/i386-good" || exit 1
 gzip -dc "$work/good/usr/share/doc/hinded/changelog.gz" >"$work/changelog" || exit 1
 SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$work/changelog" -S Timestamp) || exit 1
 holder=$(sed -n 's/^Copyright (c) //p' "$license")
@@ -61,10 +64,27 @@ no_man_page() { rm usr/share/man/man1/hinded.1.gz; }
 licence_word() { sed -i 's/^ Permission is hereby granted/ Permission is herewith granted/' usr/share/doc/hinded/copyright; }
 other_holder() { sed -i 's/^Copyright: .*/Copyright: 2026 someone else/' usr/share/doc/hinded/copyright; }
 depends() { sed -i 's/^\(Depends: .*libc6 (>= \)[^)]*/\199/' DEBIAN/control; }
-relinked_with() { relinked "$work/relinked" "$1" && stripped usr/bin/hinded "$work/relinked"; }
+relinked_with() { relinked "$work/relinked" "$@" && stripped usr/bin/hinded "$work/relinked"; }
+# An object that calls memcpy and sprintf unfortified, linked in beside the
+# program's own: hardening-check lists both as unprotected.
+unfortified() {
+    printf '#include <stdio.h>\n#include <string.h>\nvoid unfortified(char *to, const char *from, size_t n)\n{\n\tmemcpy(to, from, n);\n\tsprintf(to, "%%zu", n);\n}\n' >"$work/unfortified.c" &&
+        gcc -O2 -fPIE -U_FORTIFY_SOURCE -c -o "$work/unfortified.o" "$work/unfortified.c" &&
+        relinked_with "$work/unfortified.o"
+}
+# The i386 package, as it is or with its Description's paragraph on SSE2
+# left out.
+i386_package() {
+    rm -r DEBIAN usr && cp -a "$work/i386-good/." . || return 1
+    [[ ${1-} != without-note ]] || sed -i '/^ \.$/{N;/SSE2/d}' DEBIAN/control
+}
 executable_stack() { relinked_with -Wl,-z,execstack; }
 not_stripped() { cp "$tree/hinded" usr/bin/hinded; }
 with_comment() { strip --remove-section=.note -o usr/bin/hinded "$tree/hinded"; }
+# A continuation line of one blank where " ." stands: read as an empty line
+# by some readers, it ends the paragraph for others.
+blank_line() { sed -i '0,/^ \.$/s// /' usr/share/doc/hinded/copyright; }
+listed_not_shipped() { printf '%s  usr/share/doc/hinded/README.Debian\n' "$(md5sum </dev/null | cut -d ' ' -f 1)" >>DEBIAN/md5sums; }
 unlisted() { sed -i '/ usr\/share\/man\/man1\/hinded.1.gz$/d' DEBIAN/md5sums; }
 other_sum() { sed -i "s|^[0-9a-f]*  usr/bin/hinded\$|$(md5sum </dev/null | cut -d ' ' -f 1)  usr/bin/hinded|" DEBIAN/md5sums; }
 
@@ -86,10 +106,15 @@ a program linked with -z execstack|the stack is executable, not RW|sums|executab
 a program linked with -no-pie|Position Independent Executable: no|sums|relinked_with -no-pie
 a program linked with -z norelro|Read-only relocations: no|sums|relinked_with -Wl,-z,norelro
 a program linked with -z lazy|Immediate binding: no|sums|relinked_with -Wl,-z,lazy
+a program linked with an object that calls memcpy and sprintf unfortified|unprotected, beyond read:|sums|unfortified
+the release's i386 package|||i386_package
+the i386 package without its Description's SSE2 paragraph|FAIL: the Description says that hinded needs SSE2, where it uses it|sums|i386_package without-note
+a copyright line of one blank for an empty one|holds blanks alone|sums|blank_line
 the build tree's program, not stripped|FAIL: hinded is dynamic and stripped|sums|not_stripped
 a program stripped but of .comment|FAIL: hinded is stripped of .comment|sums|with_comment
 md5sums without the man page|not in md5sums: usr/share/man/man1/hinded.1.gz||unlisted
 md5sums with another sum for hinded|usr/bin/hinded: FAILED||other_sum
+md5sums with a file that the package lacks|usr/share/doc/hinded/README.Debian: FAILED open or read||listed_not_shipped
 EOF
 # Each copy is built first, then checked at once with the others.
 for i in "${!cases[@]}"; do
