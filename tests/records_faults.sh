@@ -4,10 +4,12 @@
 # sums in the .changes follow it), another sum of the package, no Build-Architecture, a second Architecture, the
 # compiler or MinGW-w64 at another version, or MinGW-w64 or its compiler
 # missing; in the
-# .changes, no Changed-By, another sum of the .buildinfo, the package in
-# another Section, the zip not by hand, another commit, and a distribution that
-# lintian does not know. The package and the zip are the release's, beside
-# each copy. Arguments: CHECK DEB COMPILER SOURCE-DIR ZIP PACKAGE
+# .changes, no Changed-By, another SHA-256 or MD5 of the .buildinfo, the
+# package in another Section, the zip not by hand, another commit or one cut
+# short, and a distribution that lintian does not know; and a package whose
+# changelog draws a warning of lintian's, made again with both records' sums
+# of it. The package and the zip are the release's, beside each copy but
+# there. Arguments: CHECK DEB COMPILER SOURCE-DIR ZIP PACKAGE
 # WINDOWS-BUILD, as records.sh takes them.
 checker=$1 deb=$2 compiler=$3 source=$4 zip=$5 maker=$6 windows=$7
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,15 +24,33 @@ previous=$(git -C "$source" rev-parse HEAD~1) || exit 1
 # The faults, each in the copy of the records that is the working directory.
 # A .buildinfo changed, and the .changes' sums of it with it, so that only the
 # fault differs.
-buildinfo() {
-    local file=$name.buildinfo size sum digits
-    sed -i "$1" "$file" && size=$(stat -c %s "$file") || return 1
+buildinfo() { sed -i "$1" "$name.buildinfo" && summed "$name.buildinfo" "$name.changes"; }
+# summed FILE RECORD: RECORD's MD5, SHA-1 and SHA-256 of FILE made FILE's.
+summed() {
+    local file=$1 size sum digits
+    size=$(stat -c %s "$file") || return 1
     for sum in md5:32 sha1:40 sha256:64; do
         digits=${sum#*:} sum=$("${sum%:*}sum" "$file" | cut -d ' ' -f 1)
-        sed -i "s/^ [0-9a-f]\{$digits\} [0-9]*\( .*\)\? $file\$/ $sum $size\1 $file/" "$name.changes" || return 1
+        sed -i "s/^ [0-9a-f]\{$digits\} [0-9]*\( .*\)\? $file\$/ $sum $size\1 $file/" "$2" || return 1
     done
 }
+# The package with one fault, made with dpkg-deb -R and -b at its own time,
+# and both records' sums of it (and the .changes' of the .buildinfo) with it.
+package() {
+    local fault=$1
+    dpkg-deb -R "$name.deb" root && (cd root && eval "$fault") &&
+        (cd root && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum >DEBIAN/md5sums) || return 1
+    SOURCE_DATE_EPOCH=$(stat -c %Y root/usr/bin/hinded) dpkg-deb --root-owner-group -b root "$name.deb" >/dev/null &&
+        rm -r root && summed "$name.deb" "$name.buildinfo" && summed "$name.deb" "$name.changes" &&
+        summed "$name.buildinfo" "$name.changes"
+}
 changes() { sed -i "$1" "$name.changes"; }
+# The changelog compressed fast, not with gzip -9 as dh_compress does: a
+# warning of lintian's, no error.
+fast_changelog() {
+    local file=usr/share/doc/hinded/changelog.gz
+    gzip -dc "$file" | gzip -1n >"$file.new" && touch -r "$file" "$file.new" && mv "$file.new" "$file"
+}
 version() { buildinfo "s/^ \\($1 (= [^)]*\\))/ \\1+other)/"; }
 
 # Each case: its name, what the check must say where it fails (nothing where
@@ -48,6 +68,9 @@ the .changes: no Changed-By|no Changed-By|changes|/^Changed-By:/d
 the .changes: another sum of the .buildinfo|FAIL: the .changes: the .buildinfo's SHA-256|changes|s/^ [0-9a-f]\\{64\\}\\( [0-9]* $name.buildinfo\\)\$/ $nothing\\1/
 the .changes: the package in another Section|FAIL: the .changes: the package with its MD5, Section and Priority|changes|s/^\\( [0-9a-f]* [0-9]* \\)[a-z]*\\( [a-z]* $name.deb\\)\$/\\1misc\\2/
 the .changes: the zip not by hand|FAIL: the .changes: $(basename "$zip"), by hand|changes|s/ byhand - / utils optional /
+the .changes: another MD5 of the .buildinfo|FAIL: the .changes: the .buildinfo with its MD5|changes|s/^ [0-9a-f]\\{32\\}\\( [0-9]* [a-z]* [a-z]* $name.buildinfo\\)\$/ $(md5sum </dev/null | cut -d ' ' -f 1)\\1/
+the .changes: the commit cut short|FAIL: the .changes: the commit of $source|changes|s/^\\(X-Hinded-Commit: [0-9a-f]\\{12\\}\\).*/\\1/
+the package: its changelog compressed with gzip -1|changelog-not-compressed-with-max-compression|package|fast_changelog
 the .changes: another commit|FAIL: the .changes: the commit of $source|changes|s/^X-Hinded-Commit: .*/X-Hinded-Commit: $previous/
 the .changes: a distribution that Debian does not know|bad-distribution-in-changes-file|changes|s/^Distribution: .*/Distribution: bookwrom/
 EOF
