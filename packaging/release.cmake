@@ -183,7 +183,7 @@ foreach(machine IN LISTS architectures)
   set(tree ${build_${machine}}/source)
   add_test(NAME deb_package_${machine}
     COMMAND bash ${tests}/deb_package.sh ${deb} ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR}/LICENSE ${folder}/${stem}.dsc
-            ${emulator})
+            ${tree}/obj-${triplet} ${emulator})
   if(machine STREQUAL architecture)
     set(compiler_package g++)
     set(zip ${folder}/${zip_name} mingw-w64-i686-dev ${tree}/obj-windows)

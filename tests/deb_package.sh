@@ -6,11 +6,15 @@
 # md5sums, its program is of the package's machine, its Depends are what
 # dpkg-shlibdeps finds for its program, its copyright carries the project's
 # LICENSE, its changelog is the source package's, and the i386 package says
-# that it needs SSE2 where its program uses it. Arguments: DEB VERSION LICENSE
-# DSC [EMULATOR...], DSC the release's source package, EMULATOR running the
-# package's program where this machine cannot (qemu-user).
-deb=$1 version=$2 license=$3 dsc=$4
-shift 4
+# that it needs SSE2 where its program uses it. Its files are what its build
+# installed and debhelper's, its control files control and md5sums, and its
+# control what dpkg-gencontrol writes for those files from the source
+# package's debian/control. Arguments: DEB VERSION LICENSE DSC BUILD-TREE
+# [EMULATOR...], DSC the release's source package, BUILD-TREE the dh build
+# tree that made the package (obj-TRIPLET), EMULATOR running the package's
+# program where this machine cannot (qemu-user).
+deb=$1 version=$2 license=$3 dsc=$4 tree=$5
+shift 5
 emulator=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/common.sh
@@ -32,6 +36,46 @@ md5sums() {
     comm -13 "$work/listed" "$work/found" | sed 's/^/not in md5sums: /' | grep . && return 1
     return 0
 }
+# The package's files are those that its build installed, as the build tree's
+# install manifest lists them (a manual compressed by dh_compress), and
+# debhelper's: the copyright, the changelog and the lintian overrides, which
+# are the source package's. Its control files are control and md5sums.
+contents() {
+    local path
+    {
+        awk '{ sub(/^\//, ""); if (/^usr\/share\/man\//) $0 = $0 ".gz"; print }' "$tree/install_manifest.txt" &&
+            printf '%s\n' usr/share/doc/hinded/copyright usr/share/doc/hinded/changelog.gz
+        [[ ! -f $work/source/debian/hinded.lintian-overrides ]] || echo usr/share/lintian/overrides/hinded
+    } | LC_ALL=C sort >"$work/installed" || return 1
+    (cd "$work/root" && find . ! -type d -printf '%P\n' && find . -type d -empty -printf '%P/\n') | LC_ALL=C sort >"$work/shipped"
+    path=$work/root/usr/share/lintian/overrides/hinded
+    [[ ! -f $path ]] || cmp "$work/source/debian/hinded.lintian-overrides" "$path" || return 1
+    (cd "$work/control" && find . -mindepth 1 -printf '%P\n') | LC_ALL=C sort >"$work/control-files"
+    printf '%s\n' control md5sums | cmp -s - "$work/control-files" ||
+        { echo "control files: $(tr '\n' ' ' <"$work/control-files")(control and md5sums alone)"; return 1; }
+    cmp -s "$work/installed" "$work/shipped" && return
+    show_difference "$work/installed" "$work/shipped" "what the build installed, and debhelper's files" "the package's files"
+    return 1
+}
+# The control is what dpkg-gencontrol writes for the unpacked files (with the
+# empty DEBIAN/ that dh_gencontrol found) from the source package's
+# debian/control and changelog, with the build's substitution variables but
+# shlibs:Depends, which is dpkg-shlibdeps' answer: no relation field but
+# those, and Installed-Size as dpkg counts it. Its Description is left out:
+# the i386 paragraph on SSE2 is debian/rules' own, and sse2_note's.
+control() {
+    local found
+    found=$(cd "$work/shlibdeps" && DEB_HOST_ARCH=$machine dpkg-shlibdeps -O -e"$work/root/usr/bin/hinded") || return 1
+    { grep -v '^shlibs:Depends=' "$tree/../debian/hinded.substvars" && echo "$found"; } >"$work/substvars" || return 1
+    cp -a "$work/root" "$work/gencontrol" && mkdir "$work/gencontrol/DEBIAN" &&
+        (cd "$work/source" && DEB_HOST_ARCH=$machine dpkg-gencontrol -phinded -O -P"$work/gencontrol" -T"$work/substvars") 2>/dev/null |
+        without_description >"$work/gencontrol.control" || return 1
+    without_description <"$work/control/control" >"$work/package.control"
+    cmp -s "$work/gencontrol.control" "$work/package.control" && return
+    show_difference "$work/gencontrol.control" "$work/package.control" "dpkg-gencontrol" "the package's control"
+    return 1
+}
+without_description() { awk '/^[^ ]/ { skip = /^Description:/ } !skip'; }
 # The program is the package's machine's: its ELF class and byte order are the
 # word size and byte order that dpkg gives that machine, and its ELF machine is
 # the one that the GNU assembler for dpkg's GNU type writes. An i386 program in
@@ -148,6 +192,8 @@ step 'Depends found by dpkg-shlibdeps' shlibdeps
 step "copyright carries $license" copyright
 step "the source package unpacked with dpkg-source -x" dpkg-source -x "$dsc" "$work/source"
 step "the changelog is the source package's, its top entry the package's Version" changelog
+step "its files are what the build installed and debhelper's; DEBIAN/ holds control and md5sums" contents
+step "its control is dpkg-gencontrol's for those files" control
 if [[ $machine == i386 ]]; then
     step 'the Description says that hinded needs SSE2, where it uses it' sse2_note
 fi

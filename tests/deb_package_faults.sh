@@ -9,8 +9,10 @@
 # or without PIE, RELRO or immediate binding, or with an object that calls
 # memcpy and sprintf unfortified, one not stripped, one stripped but of
 # .comment, the i386 package without its SSE2 paragraph, a copyright line of
-# blanks alone, md5sums without a file or with one the package lacks, and a
-# sum that is not the file's.
+# blanks alone, a README.Debian, an object in /usr/lib/hinded or a postinst
+# beyond what the build installed, Recommends or another Installed-Size than
+# dpkg-gencontrol writes, md5sums without a file or with one the package
+# lacks, and a sum that is not the file's.
 # Each copy is unpacked with dpkg-deb -R, changed, its md5sums written again by
 # md5sum (but where they are the fault), and built again with dpkg-deb -b at
 # the package's own time. Arguments: CHECK DEB BUILD-TREE VERSION LICENSE DSC
@@ -85,6 +87,13 @@ with_comment() { strip --remove-section=.note -o usr/bin/hinded "$tree/hinded"; 
 # by some readers, it ends the paragraph for others.
 blank_line() { sed -i '0,/^ \.$/s// /' usr/share/doc/hinded/copyright; }
 listed_not_shipped() { printf '%s  usr/share/doc/hinded/README.Debian\n' "$(md5sum </dev/null | cut -d ' ' -f 1)" >>DEBIAN/md5sums; }
+# Files beyond what the build installed and debhelper's, and control fields
+# beyond dpkg-gencontrol's.
+readme() { printf 'hinded for Debian\n' >usr/share/doc/hinded/README.Debian; }
+stray_object() { mkdir -p usr/lib/hinded && cp "$(find "$tree/CMakeFiles" -name '*.o' | head -n 1)" usr/lib/hinded/main.o; }
+postinst() { printf '#!/bin/sh\nset -e\n' >DEBIAN/postinst && chmod 0755 DEBIAN/postinst; }
+recommends() { sed -i '/^Depends: /a Recommends: man-db' DEBIAN/control; }
+installed_size() { sed -i 's/^Installed-Size: .*/Installed-Size: 4096/' DEBIAN/control; }
 unlisted() { sed -i '/ usr\/share\/man\/man1\/hinded.1.gz$/d' DEBIAN/md5sums; }
 other_sum() { sed -i "s|^[0-9a-f]*  usr/bin/hinded\$|$(md5sum </dev/null | cut -d ' ' -f 1)  usr/bin/hinded|" DEBIAN/md5sums; }
 
@@ -112,6 +121,11 @@ the i386 package without its Description's SSE2 paragraph|FAIL: the Description 
 a copyright line of one blank for an empty one|holds blanks alone|sums|blank_line
 the build tree's program, not stripped|FAIL: hinded is dynamic and stripped|sums|not_stripped
 a program stripped but of .comment|FAIL: hinded is stripped of .comment|sums|with_comment
+a README.Debian beside the copyright|+usr/share/doc/hinded/README.Debian|sums|readme
+an object in /usr/lib/hinded|+usr/lib/hinded/main.o|sums|stray_object
+a postinst with set -e|control files: control md5sums postinst |sums|postinst
+Recommends: man-db|+Recommends: man-db|sums|recommends
+another Installed-Size|+Installed-Size: 4096|sums|installed_size
 md5sums without the man page|not in md5sums: usr/share/man/man1/hinded.1.gz||unlisted
 md5sums with another sum for hinded|usr/bin/hinded: FAILED||other_sum
 md5sums with a file that the package lacks|usr/share/doc/hinded/README.Debian: FAILED open or read||listed_not_shipped
@@ -126,7 +140,7 @@ for i in "${!cases[@]}"; do
         (cd "$work/$i" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum >DEBIAN/md5sums)
     fi
     dpkg-deb --root-owner-group -b "$work/$i" "$work/$i.deb" >/dev/null || { check "$name: built" 1; continue; }
-    bash "$checker" "$work/$i.deb" "$version" "$license" "$dsc" >"$work/$i.out" 2>&1 &
+    bash "$checker" "$work/$i.deb" "$version" "$license" "$dsc" "$tree" >"$work/$i.out" 2>&1 &
     echo $! >"$work/$i.pid"
 done
 for i in "${!cases[@]}"; do
