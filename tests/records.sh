@@ -35,11 +35,47 @@ read_record() {
 # field TYPE NAME: the value of one of them.
 field() { sed -n "s/^$2\t//p" "$work/$1"; }
 one_architecture() { [[ $(field BUILDINFO Architecture) == "$machine" ]] || { field BUILDINFO Architecture; return 1; }; }
-# has_sum TYPE FILE: the record's SHA-256 of FILE is FILE's.
+# has_sum TYPE FILE: the record's SHA-256 and SHA-1 of FILE are FILE's, and
+# its MD5 where it has a Checksums-Md5 (the .changes' is in Files).
 has_sum() {
-    local sum size
-    sum=$(sha256sum "$2" | cut -d ' ' -f 1) && size=$(stat -c %s "$2") || return 1
-    [[ " $(field "$1" Checksums-Sha256) " == *" $sum $size $(basename "$2") "* ]] || { field "$1" Checksums-Sha256; return 1; }
+    local kind sum size
+    size=$(stat -c %s "$2") || return 1
+    for kind in Sha256 Sha1 Md5; do
+        [[ $kind != Md5 || $1 == BUILDINFO ]] || continue
+        sum=$("${kind,,}sum" "$2" | cut -d ' ' -f 1) || return 1
+        [[ " $(field "$1" "Checksums-$kind") " == *" $sum $size $(basename "$2") "* ]] ||
+            { echo "Checksums-$kind: $(field "$1" "Checksums-$kind")"; return 1; }
+    done
+}
+# The records' Version is the package's and the source's changelog's.
+versions() {
+    local package changelog
+    package=$(dpkg-deb -f "$deb" Version) && changelog=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version) || return 1
+    echo "the package: $package, the changelog: $changelog, the .buildinfo: $(field BUILDINFO Version), the .changes: $(field CHANGES Version)"
+    [[ $package == "$changelog" && $(field BUILDINFO Version) == "$package" && $(field CHANGES Version) == "$package" ]]
+}
+# Binary, in both records, is the packages that the .changes lists, by the
+# names in their files.
+binaries() {
+    local listed
+    listed=$(field CHANGES Files | tr ' ' '\n' | sed -n 's/_.*\.deb$//p' | LC_ALL=C sort -u | paste -s -d ' ')
+    echo "listed: $listed; Binary: $(field CHANGES Binary) in the .changes, $(field BUILDINFO Binary) in the .buildinfo"
+    [[ -n $listed && $(field CHANGES Binary) == "$listed" && $(field BUILDINFO Binary) == "$listed" ]]
+}
+origin() {
+    local vendor
+    vendor=$(dpkg-vendor --query Vendor) || return 1
+    echo "Build-Origin: $(field BUILDINFO Build-Origin), dpkg-vendor: $vendor"
+    [[ $(field BUILDINFO Build-Origin) == "$vendor" ]]
+}
+# The release sets no DEB_BUILD_OPTIONS: dpkg-buildpackage adds parallel=N
+# alone, its processors' count, as its -j does by default. Another option,
+# nocheck or noopt from the caller's environment, made other packages.
+build_options() {
+    local options
+    options=$(field BUILDINFO Environment | grep -o 'DEB_BUILD_OPTIONS="[^"]*"')
+    echo "${options:-no DEB_BUILD_OPTIONS}"
+    [[ $options =~ ^DEB_BUILD_OPTIONS=\"parallel=[0-9]+\"$ ]]
 }
 # installed PACKAGE: the .buildinfo has PACKAGE at the version installed here.
 installed() {
@@ -90,16 +126,20 @@ step "dpkg reads $(basename "$stem").buildinfo, with every required field" read_
 step "dpkg reads $(basename "$stem").changes, with every field" read_record CHANGES "$stem.changes" "${changes_fields[@]}"
 ((failed == 0)) || { finish; exit; }
 step "its one Architecture is $machine" one_architecture
-step "the package's SHA-256" has_sum BUILDINFO "$deb"
+step "the package's MD5, SHA-1 and SHA-256" has_sum BUILDINFO "$deb"
+step "the records' Version is the package's and the changelog's" versions
+step "the records' Binary is the packages that the .changes lists" binaries
+step "its Build-Origin is dpkg-vendor's" origin
+step "its DEB_BUILD_OPTIONS are dpkg-buildpackage's parallel=N alone" build_options
 step "the compiler for $machine at its version here" installed "$compiler"
-step "the .changes: the package's SHA-256" has_sum CHANGES "$deb"
-step "the .changes: the .buildinfo's SHA-256" has_sum CHANGES "$stem.buildinfo"
+step "the .changes: the package's SHA-1 and SHA-256" has_sum CHANGES "$deb"
+step "the .changes: the .buildinfo's SHA-1 and SHA-256" has_sum CHANGES "$stem.buildinfo"
 step "the .changes: the package with its MD5, Section and Priority" listed "$deb"
 step "the .changes: the .buildinfo with its MD5, and the package's Section and Priority" listed "$stem.buildinfo"
 step "the .changes: the commit of $source" commit
 if [[ -n $other ]]; then
-    step "the SHA-256 of $(basename "$other")" has_sum BUILDINFO "$other"
-    step "the .changes: the SHA-256 of $(basename "$other")" has_sum CHANGES "$other"
+    step "the MD5, SHA-1 and SHA-256 of $(basename "$other")" has_sum BUILDINFO "$other"
+    step "the .changes: the SHA-1 and SHA-256 of $(basename "$other")" has_sum CHANGES "$other"
     step "the .changes: $(basename "$other"), by hand" listed "$other" byhand -
     step "$maker at its version here" installed "$maker"
     if [[ -n $windows ]]; then

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # records.sh on the release's own amd64 records and on copies of them that
 # differ in one fault, which the check must name: in the .buildinfo (whose
-# sums in the .changes follow it), another sum of the package, no Build-Architecture, a second Architecture, the
+# sums in the .changes follow it), another SHA-256, MD5 or SHA-1 of the
+# package, another Version, Build-Origin or DEB_BUILD_OPTIONS, no
+# Build-Architecture, a second Architecture, the
 # compiler or MinGW-w64 at another version, or MinGW-w64 or its compiler
 # missing; in the
-# .changes, no Changed-By, another SHA-256 or MD5 of the .buildinfo, the
+# .changes, another Version, a Binary that it does not list, no Changed-By,
+# another SHA-256 or MD5 of the .buildinfo, the
 # package in another Section, the zip not by hand, another commit or one cut
 # short, and a distribution that lintian does not know; and a package whose
 # changelog draws a warning of lintian's, made again with both records' sums
@@ -57,7 +60,14 @@ version() { buildinfo "s/^ \\($1 (= [^)]*\\))/ \\1+other)/"; }
 # it must pass), and its fault, a function and its argument.
 mapfile -t cases <<EOF
 the release's records||true|
-the .buildinfo: another sum of the package|FAIL: the package's SHA-256|buildinfo|s/^ [0-9a-f]\\{64\\}\\( [0-9]* $name.deb\\)\$/ $nothing\\1/
+the .buildinfo: another sum of the package|FAIL: the package's MD5, SHA-1 and SHA-256|buildinfo|s/^ [0-9a-f]\\{64\\}\\( [0-9]* $name.deb\\)\$/ $nothing\\1/
+the .buildinfo: another MD5 of the package|FAIL: the package's MD5, SHA-1 and SHA-256|buildinfo|s/^ [0-9a-f]\\{32\\}\\( [0-9]* $name.deb\\)\$/ $(md5sum </dev/null | cut -d ' ' -f 1)\\1/
+the .buildinfo: another SHA-1 of the package|FAIL: the package's MD5, SHA-1 and SHA-256|buildinfo|s/^ [0-9a-f]\\{40\\}\\( [0-9]* $name.deb\\)\$/ $(sha1sum </dev/null | cut -d ' ' -f 1)\\1/
+the .buildinfo: another Version|FAIL: the records' Version is the package's and the changelog's|buildinfo|s/^Version: .*/&+1/
+the .changes: another Version|FAIL: the records' Version is the package's and the changelog's|changes|s/^Version: .*/&+1/
+the .changes: a Binary that it does not list|FAIL: the records' Binary is the packages that the .changes lists|changes|s/^Binary: .*/& hinded-doc/
+the .buildinfo: Build-Origin Ubuntu|FAIL: its Build-Origin is dpkg-vendor's|buildinfo|s/^Build-Origin: .*/Build-Origin: Ubuntu/
+the .buildinfo: DEB_BUILD_OPTIONS with noopt|FAIL: its DEB_BUILD_OPTIONS are dpkg-buildpackage's parallel=N alone|buildinfo|s/^ DEB_BUILD_OPTIONS="/&noopt /
 the .buildinfo: no Build-Architecture|no Build-Architecture|buildinfo|/^Build-Architecture:/d
 the .buildinfo: Architecture amd64 source|FAIL: its one Architecture is amd64|buildinfo|s/^Architecture: .*/& source/
 the .buildinfo: the compiler at another version|FAIL: the compiler for amd64 at its version here|version|$compiler
@@ -65,7 +75,7 @@ the .buildinfo: MinGW-w64 at another version|FAIL: $maker at its version here|ve
 the .buildinfo: no MinGW-w64|FAIL: $maker at its version here|buildinfo|/^ $maker (/d
 the .buildinfo: no MinGW-w64 compiler|FAIL: the compiler that built $windows, at its version here|buildinfo|/^ g++-mingw-w64-i686[^ ]* (/d
 the .changes: no Changed-By|no Changed-By|changes|/^Changed-By:/d
-the .changes: another sum of the .buildinfo|FAIL: the .changes: the .buildinfo's SHA-256|changes|s/^ [0-9a-f]\\{64\\}\\( [0-9]* $name.buildinfo\\)\$/ $nothing\\1/
+the .changes: another sum of the .buildinfo|FAIL: the .changes: the .buildinfo's SHA-1 and SHA-256|changes|s/^ [0-9a-f]\\{64\\}\\( [0-9]* $name.buildinfo\\)\$/ $nothing\\1/
 the .changes: the package in another Section|FAIL: the .changes: the package with its MD5, Section and Priority|changes|s/^\\( [0-9a-f]* [0-9]* \\)[a-z]*\\( [a-z]* $name.deb\\)\$/\\1misc\\2/
 the .changes: the zip not by hand|FAIL: the .changes: $(basename "$zip"), by hand|changes|s/ byhand - / utils optional /
 the .changes: another MD5 of the .buildinfo|FAIL: the .changes: the .buildinfo with its MD5|changes|s/^ [0-9a-f]\\{32\\}\\( [0-9]* [a-z]* [a-z]* $name.buildinfo\\)\$/ $(md5sum </dev/null | cut -d ' ' -f 1)\\1/
