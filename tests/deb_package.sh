@@ -137,6 +137,19 @@ changelog() {
     show_difference "$work/source/debian/changelog" "$work/changelog" "the source package's debian/changelog" "changelog.gz"
     return 1
 }
+# gzip_header FILE: FILE's gzip header (RFC 1952) names no file (no FNAME
+# flag, 8 in byte 3) and holds no time (bytes 4-7, little-endian) but zero
+# or the release's, the changelog's: dh_compress runs gzip -n.
+gzip_header() {
+    local bytes flags mtime epoch
+    read -r -a bytes < <(od -A n -t u1 -N 8 "$1") && epoch=$(dpkg-parsechangelog -l "$work/source/debian/changelog" -S Timestamp) || return 1
+    ((${#bytes[@]} == 8 && bytes[0] == 31 && bytes[1] == 139 && bytes[2] == 8)) || { echo "$1: no gzip file"; return 1; }
+    flags=${bytes[3]} mtime=$((bytes[4] | bytes[5] << 8 | bytes[6] << 16 | bytes[7] << 24))
+    echo "$(basename "$1"): flags $flags, time $mtime (the release's $epoch)"
+    ((flags & 8)) && { echo "$(basename "$1") names the file it was made from"; return 1; }
+    ((mtime == 0 || mtime == epoch)) || { echo "$(basename "$1") holds the time $mtime"; return 1; }
+}
+gzip_headers() { gzip_header "$work/root/usr/share/man/man1/hinded.1.gz" && gzip_header "$work/root/usr/share/doc/hinded/changelog.gz"; }
 # SSE2's double-precision instructions, which the i386 baseline lacks.
 sse2_note() {
     local uses=no says=no
@@ -192,6 +205,7 @@ step 'Depends found by dpkg-shlibdeps' shlibdeps
 step "copyright carries $license" copyright
 step "the source package unpacked with dpkg-source -x" dpkg-source -x "$dsc" "$work/source"
 step "the changelog is the source package's, its top entry the package's Version" changelog
+step "the manual's and the changelog's gzip headers name no file and hold no time but the release's" gzip_headers
 step "its files are what the build installed and debhelper's; DEBIAN/ holds control and md5sums" contents
 step "its control is dpkg-gencontrol's for those files" control
 if [[ $machine == i386 ]]; then

@@ -8,7 +8,8 @@
 # other than dpkg-shlibdeps finds, a program linked with an executable stack,
 # or without PIE, RELRO or immediate binding, or with an object that calls
 # memcpy and sprintf unfortified, one not stripped, one stripped but of
-# .comment, the i386 package without its SSE2 paragraph, a copyright line of
+# .comment, the manual or changelog compressed with its name or time, the
+# i386 package without its SSE2 paragraph, a copyright line of
 # blanks alone, a README.Debian, an object in /usr/lib/hinded or a postinst
 # beyond what the build installed, Recommends or another Installed-Size than
 # dpkg-gencontrol writes, md5sums without a file or with one the package
@@ -62,6 +63,10 @@ trimmed_changelog() {
     sed "/^hinded ($oldest)/,\$d" "$work/changelog" | sed '${/^$/d}' >usr/share/doc/hinded/changelog &&
         compressed usr/share/doc/hinded/changelog
 }
+# A file compressed again by gzip without -n, which keeps its name and time,
+# or from its standard input, which keeps its time alone.
+named() { gzip -dc "$1.gz" >"$1" && touch -d @1000000000 "$1" && rm "$1.gz" && gzip -9 "$1"; }
+timed() { gzip -dc "$1.gz" >"$1" && touch -d @1000000000 "$1" && gzip -9 <"$1" >"$1.gz" && rm "$1"; }
 no_man_page() { rm usr/share/man/man1/hinded.1.gz; }
 licence_word() { sed -i 's/^ Permission is hereby granted/ Permission is herewith granted/' usr/share/doc/hinded/copyright; }
 other_holder() { sed -i 's/^Copyright: .*/Copyright: 2026 someone else/' usr/share/doc/hinded/copyright; }
@@ -107,6 +112,9 @@ the arm64 program in the amd64 package|FAIL: hinded is a program of amd64|sums|o
 an x32 program in the amd64 package|FAIL: hinded is a program of amd64|sums|x32_program
 the changelog of the release before|the top entry is $previous, the package's Version $version|sums|older_changelog
 a changelog without its oldest entry|+++ changelog.gz|sums|trimmed_changelog
+the changelog compressed with its name and time|changelog.gz names the file it was made from|sums|named usr/share/doc/hinded/changelog
+the manual compressed with its name and time|hinded.1.gz names the file it was made from|sums|named usr/share/man/man1/hinded.1
+the manual compressed with its time but no name|hinded.1.gz holds the time 1000000000|sums|timed usr/share/man/man1/hinded.1
 no man page|missing: /usr/share/man/man1/hinded.1.gz|sums|no_man_page
 a word of the licence changed|FAIL: copyright carries $license|sums|licence_word
 another holder in the copyright|no 'Copyright: $holder'|sums|other_holder
