@@ -215,12 +215,13 @@ if(amd64 IN_LIST architectures)
             ${folder}/${zip_name} mingw-w64-i686-dev ${build_amd64}/source/obj-windows)
 endif()
 # The package check, on copies of the amd64 package that differ in one fault,
-# among them the i386 program, which runs here, and the arm64 one.
-if(amd64 IN_LIST architectures AND i386 IN_LIST architectures AND arm64 IN_LIST architectures)
+# among them the i386 program, which runs here, the arm64 one and armhf's package.
+if(amd64 IN_LIST architectures AND i386 IN_LIST architectures AND arm64 IN_LIST architectures
+   AND armhf IN_LIST architectures)
   add_test(NAME deb_package_faults
     COMMAND bash ${tests}/deb_package_faults.sh ${tests}/deb_package.sh ${folder}/${stem}_amd64.deb
             ${build_amd64}/source/obj-${triplet_amd64} ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR}/LICENSE
-            ${folder}/${stem}.dsc ${folder}/${stem}_i386.deb ${folder}/${stem}_arm64.deb)
+            ${folder}/${stem}.dsc ${folder}/${stem}_i386.deb ${folder}/${stem}_arm64.deb ${folder}/${stem}_armhf.deb)
 endif()
 
 # The source package: lintian finds nothing in it, and unpacked and built

@@ -158,6 +158,22 @@ sse2_note() {
     echo "hinded uses SSE2: $uses; the Description says it needs SSE2: $says"
     [[ $uses == "$says" ]]
 }
+# An ARM program's float ABI is its machine's, as dpkg-architecture's
+# DEB_HOST_ARCH_ABI names it: eabihf passes floats in VFP registers, eabi in
+# the integer ones. A soft-float program in armhf's package links against
+# hard-float libraries.
+float_abi() {
+    local abi flags args
+    abi=$(dpkg-architecture -a "$machine" -q DEB_HOST_ARCH_ABI) &&
+        flags=$(readelf -h "$work/root/usr/bin/hinded" | sed -n 's/^ *Flags: *//p') &&
+        args=$(readelf -A "$work/root/usr/bin/hinded" | sed -n 's/^ *Tag_ABI_VFP_args: *//p') || return 1
+    echo "$machine's ABI: $abi; hinded's flags: $flags; Tag_ABI_VFP_args: ${args:-none}"
+    case $abi in
+    eabihf) [[ $flags == *", hard-float ABI"* && $args == "VFP registers" ]] ;;
+    eabi) [[ $flags == *", soft-float ABI"* && $args != "VFP registers" ]] ;;
+    *) echo "no ARM ABI"; return 1 ;;
+    esac
+}
 stripped() { file -b "$work/root/usr/bin/hinded" | tee /dev/stderr | grep -q 'dynamically linked.*, stripped$'; }
 # dh_strip's way: no .comment section with the compilers' versions.
 no_comment() {
@@ -210,6 +226,9 @@ step "its files are what the build installed and debhelper's; DEBIAN/ holds cont
 step "its control is dpkg-gencontrol's for those files" control
 if [[ $machine == i386 ]]; then
     step 'the Description says that hinded needs SSE2, where it uses it' sse2_note
+fi
+if [[ $(dpkg-architecture -a "$machine" -q DEB_HOST_ARCH_CPU) == arm ]]; then
+    step "hinded's float ABI is $machine's" float_abi
 fi
 step 'hinded is dynamic and stripped' stripped
 step 'hinded is stripped of .comment' no_comment

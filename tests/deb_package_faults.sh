@@ -9,7 +9,7 @@
 # or without PIE, RELRO or immediate binding, or with an object that calls
 # memcpy and sprintf unfortified, one not stripped, one stripped but of
 # .comment, the manual or changelog compressed with its name or time, the
-# i386 package without its SSE2 paragraph, a copyright line of
+# i386 package without its SSE2 paragraph, the armhf one soft-float, a copyright line of
 # blanks alone, a README.Debian, an object in /usr/lib/hinded or a postinst
 # beyond what the build installed, Recommends or another Installed-Size than
 # dpkg-gencontrol writes, md5sums without a file or with one the package
@@ -17,15 +17,16 @@
 # Each copy is unpacked with dpkg-deb -R, changed, its md5sums written again by
 # md5sum (but where they are the fault), and built again with dpkg-deb -b at
 # the package's own time. Arguments: CHECK DEB BUILD-TREE VERSION LICENSE DSC
-# I386-DEB ARM64-DEB, DEB the amd64 package, BUILD-TREE the build tree that
-# made its program.
-checker=$1 deb=$2 tree=$3 version=$4 license=$5 dsc=$6 i386=$7 arm64=$8
+# I386-DEB ARM64-DEB ARMHF-DEB, DEB the amd64 package, BUILD-TREE the build
+# tree that made its program.
+checker=$1 deb=$2 tree=$3 version=$4 license=$5 dsc=$6 i386=$7 arm64=$8 armhf=$9
 here=$(cd "$(dirname "$0")" && pwd)
-shift 7
+shift 9
 # shellcheck source=tests/common.sh
 source "$here/common.sh"
 dpkg-deb -R "$deb" "$work/good" || exit 1
-dpkg-deb -x "$i386" "$work/i386" && dpkg-deb -x "$arm64" "$work/arm64" && dpkg-deb -R "$i386" "$work/i386-good" || exit 1
+dpkg-deb -x "$i386" "$work/i386" && dpkg-deb -x "$arm64" "$work/arm64" && dpkg-deb -R "$i386" "$work/i386-good" &&
+    dpkg-deb -R "$armhf" "$work/armhf-good" || exit 1
 gzip -dc "$work/good/usr/share/doc/hinded/changelog.gz" >"$work/changelog" || exit 1
 SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$work/changelog" -S Timestamp) || exit 1
 holder=$(sed -n 's/^Copyright (c) //p' "$license")
@@ -79,11 +80,19 @@ unfortified() {
         gcc -O2 -fPIE -U_FORTIFY_SOURCE -c -o "$work/unfortified.o" "$work/unfortified.c" &&
         relinked_with "$work/unfortified.o"
 }
-# The i386 package, as it is or with its Description's paragraph on SSE2
-# left out.
-i386_package() {
-    rm -r DEBIAN usr && cp -a "$work/i386-good/." . || return 1
-    [[ ${1-} != without-note ]] || sed -i '/^ \.$/{N;/SSE2/d}' DEBIAN/control
+# Another machine's package: i386's as it is or with its Description's
+# paragraph on SSE2 left out, armhf's with its program's ELF flags (e_flags,
+# at byte 36 of the header, little-endian) saying soft-float, 0x200, for
+# hard-float, 0x400.
+package() {
+    rm -r DEBIAN usr && cp -a "$work/$1-good/." . || return 1
+    case ${2-} in
+    without-note) sed -i '/^ \.$/{N;/SSE2/d}' DEBIAN/control ;;
+    soft-float)
+        [[ $(od -A n -t x4 -j 36 -N 4 usr/bin/hinded) == " 05000400" ]] || { echo "e_flags not 0x05000400"; return 1; }
+        printf '\x00\x02\x00\x05' | dd of=usr/bin/hinded bs=1 seek=36 conv=notrunc status=none
+        ;;
+    esac
 }
 executable_stack() { relinked_with -Wl,-z,execstack; }
 not_stripped() { cp "$tree/hinded" usr/bin/hinded; }
@@ -124,8 +133,9 @@ a program linked with -no-pie|Position Independent Executable: no|sums|relinked_
 a program linked with -z norelro|Read-only relocations: no|sums|relinked_with -Wl,-z,norelro
 a program linked with -z lazy|Immediate binding: no|sums|relinked_with -Wl,-z,lazy
 a program linked with an object that calls memcpy and sprintf unfortified|unprotected, beyond read:|sums|unfortified
-the release's i386 package|||i386_package
-the i386 package without its Description's SSE2 paragraph|FAIL: the Description says that hinded needs SSE2, where it uses it|sums|i386_package without-note
+the release's i386 package|||package i386
+the i386 package without its Description's SSE2 paragraph|FAIL: the Description says that hinded needs SSE2, where it uses it|sums|package i386 without-note
+the armhf package, its program's ELF flags soft-float|FAIL: hinded's float ABI is armhf's|sums|package armhf soft-float
 a copyright line of one blank for an empty one|holds blanks alone|sums|blank_line
 the build tree's program, not stripped|FAIL: hinded is dynamic and stripped|sums|not_stripped
 a program stripped but of .comment|FAIL: hinded is stripped of .comment|sums|with_comment
