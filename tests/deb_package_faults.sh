@@ -19,7 +19,7 @@
 # the package's own time. Arguments: CHECK DEB BUILD-TREE VERSION LICENSE DSC
 # I386-DEB ARM64-DEB ARMHF-DEB, DEB the amd64 package, BUILD-TREE the build
 # tree that made its program.
-checker=$1 deb=$2 tree=$3 version=$4 license=$5 dsc=$6 i386=$7 arm64=$8 armhf=$9
+checker=$(realpath "$1") deb=$2 tree=$3 version=$4 license=$5 dsc=$6 i386=$7 arm64=$8 armhf=$9
 here=$(cd "$(dirname "$0")" && pwd)
 shift 9
 # shellcheck source=tests/common.sh
@@ -158,7 +158,7 @@ for i in "${!cases[@]}"; do
         (cd "$work/$i" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum >DEBIAN/md5sums)
     fi
     dpkg-deb --root-owner-group -b "$work/$i" "$work/$i.deb" >/dev/null || { check "$name: built" 1; continue; }
-    bash "$checker" "$work/$i.deb" "$version" "$license" "$dsc" "$tree" >"$work/$i.out" 2>&1 &
+    (cd "$work" && exec bash "$checker" "$work/$i.deb" "$version" "$license" "$dsc" "$tree") >"$work/$i.out" 2>&1 &
     echo $! >"$work/$i.pid"
 done
 for i in "${!cases[@]}"; do
