@@ -883,7 +883,7 @@ given=()
 # The faults, planted at the program's start: NAME, then the text put before
 # the dialogue.
 declare -A plants=(
-    [leak]=$'    static char *volatile lost;\n    lost = new char[1];\n    lost = nullptr;\n'
+    [leak]=$'    static char *volatile lost;\n    lost = new char[1];\n    *lost = 0;\n    lost = nullptr;\n'
     [overread]=$'    char *block = new char[1];\n    static_cast<void>(*static_cast<volatile char *>(block + 1));\n    delete[] block;\n'
 )
 start='    dialoog(std::cin, std::cout);'
