@@ -17,6 +17,10 @@
 # own; no byte of the packages depends on where they are.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/tmp)
+# The packager's own dpkg settings ($XDG_CONFIG_HOME/dpkg/buildpackage.conf
+# and buildflags.conf, or ~/.config's) would change the packages' bytes;
+# dpkg has no option to read none, so it is pointed at an empty folder.
+file(MAKE_DIRECTORY ${OUT}/no-settings)
 execute_process(COMMAND dpkg-source -x ${DSC} ${OUT}/source COMMAND_ERROR_IS_FATAL ANY)
 file(READ ${COMMIT} commit)
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE native OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -29,5 +33,5 @@ if(TRACE)
   set(tracer strace -f --seccomp-bpf -q -z -y -e signal=none
              -e trace=execve,execveat,open,openat,openat2,clone,clone3,fork,vfork -o ${TRACE})
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${OUT}/tmp ${tracer} dpkg-buildpackage -b ${host} --no-sign --changes-option=-DX-Hinded-Commit=${commit}
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${OUT}/tmp XDG_CONFIG_HOME=${OUT}/no-settings ${tracer} dpkg-buildpackage -b ${host} --no-sign --changes-option=-DX-Hinded-Commit=${commit}
   WORKING_DIRECTORY ${OUT}/source COMMAND_ERROR_IS_FATAL ANY)

@@ -105,5 +105,11 @@ execute_process(COMMAND touch -h -d @$ENV{SOURCE_DATE_EPOCH} ${stage} ${director
   WORKING_DIRECTORY ${stage} COMMAND_ERROR_IS_FATAL ANY)
 
 file(WRITE ${OUT}/commit ${commit})
-execute_process(COMMAND dpkg-buildpackage -S --no-sign --changes-option=-DX-Hinded-Commit=${commit}
+# dpkg-buildpackage takes options from the packager's own
+# $XDG_CONFIG_HOME/dpkg/buildpackage.conf (or ~/.config's), which would make
+# another archive or .dsc of the same commit; dpkg has no option to read
+# none, so it is pointed at an empty folder.
+file(MAKE_DIRECTORY ${OUT}/no-settings)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${OUT}/no-settings
+                        dpkg-buildpackage -S --no-sign --changes-option=-DX-Hinded-Commit=${commit}
   WORKING_DIRECTORY ${stage} COMMAND_ERROR_IS_FATAL ANY)

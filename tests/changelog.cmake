@@ -1,7 +1,10 @@
 # cmake -DCHANGELOG=FILE -DVERSION=X.Y.Z -P changelog.cmake: the changelog's top
 # entry is the version that the project is at, so that a new version does not
 # ship with the last one's notes.
-file(STRINGS ${CHANGELOG} top LIMIT_COUNT 1)
+# The first line as the changelog has it: file(STRINGS) would escape the ";"
+# after the suite.
+file(READ ${CHANGELOG} top)
+string(REGEX REPLACE "\n.*" "" top "${top}")
 if(NOT top MATCHES "^hinded \\(([^)]+)\\) ")
   message(FATAL_ERROR "${CHANGELOG}: the first line is no changelog entry: ${top}")
 endif()
