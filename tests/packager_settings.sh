@@ -5,23 +5,31 @@
 # SOURCE_DATE_EPOCH in the environment says a third), must
 # name that maintainer in each .deb and in each .changes (Maintainer and
 # Changed-By), carry that time on every file in each .deb and in the zip and in
-# each .buildinfo's SOURCE_DATE_EPOCH, and date each manual by it.
+# each .buildinfo's SOURCE_DATE_EPOCH, and date each manual by it; and the
+# packager's own dpkg settings (buildpackage.conf) reach no .dsc nor .tar.xz.
 # Arguments: SOURCE-DIR TREE CMAKE, TREE where that release is made.
 set -u
 source=$1 tree=$2 cmake=$3
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/common.sh
 source "$here/common.sh"
+# shellcheck source=tests/dpkg_defaults.sh
+source "$here/dpkg_defaults.sh"
 maintainer='Another Packager <packager@example.net>'
 # An even number of seconds, which DOS time in the zip can hold, and in the
 # past, as the sources' time always is: dpkg clamps the files' times to it.
 epoch=1700000000
 folder=$tree/packages
+# Settings of the packager's own that would change the source package.
+mkdir -p "$work/settings/dpkg" &&
+    printf '%s\n' compression-level=9 source-option=-DVcs-Browser=https://example.net/packager \
+        >"$work/settings/dpkg/buildpackage.conf" || exit 1
 
 # Made afresh: a sub-build's cache would keep a setting that it no longer
 # receives. SOURCE_DATE_EPOCH in the environment says another time, which the
 # packager's setting overrides.
 make_release() {
+    export XDG_CONFIG_HOME=$work/settings
     rm -rf "$tree" && SOURCE_DATE_EPOCH=1600000000 "$cmake" -S "$source" -B "$tree" -DHINDED_PACKAGE=ON -DHINDED_STATIC=OFF -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF \
         "-DHINDED_MAINTAINER=$maintainer" -DHINDED_SOURCE_DATE_EPOCH=$epoch "-DHINDED_RELEASE_DIR=$folder" &&
         SOURCE_DATE_EPOCH=1600000000 "$cmake" --build "$tree" --target packages --parallel 4
@@ -82,6 +90,10 @@ for deb in "${debs[@]}"; do
     step "$name.changes: Maintainer" is Maintainer "$(record_field "$folder/$name.changes" Maintainer)" "$maintainer"
     step "$name.changes: Changed-By" is Changed-By "$(record_field "$folder/$name.changes" Changed-By)" "$maintainer"
     step "$name.buildinfo: SOURCE_DATE_EPOCH" source_date_epoch "$folder/$name.buildinfo"
+done
+for dsc in "$folder"/*.dsc; do
+    step "$(basename "$dsc"): no field of the packager's settings" dsc_fields "$dsc"
+    step "$(basename "$dsc" .dsc).tar.xz: compressed by dpkg's default" xz_defaults "${dsc%.dsc}.tar.xz"
 done
 for zip in "$folder"/*.zip; do
     step "$(basename "$zip"): the time of every entry" zip_times "$zip"

@@ -9,12 +9,15 @@
 # release's time, the top changelog entry's (or TIME, the packager's, where
 # given), not the checkout's own times;
 # and each Files paragraph of its debian/copyright names the licence that
-# licensecheck finds in the files that it covers.
+# licensecheck finds in the files that it covers; the .dsc and the .tar.xz are
+# what dpkg-source makes by its own defaults (dpkg_defaults.sh).
 # Arguments: FOLDER STEM SOURCE-DIR [TIME], STEM hinded_VERSION.
 folder=$1 stem=$2 source=$3 time=${4-}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/common.sh
 source "$here/common.sh"
+# shellcheck source=tests/dpkg_defaults.sh
+source "$here/dpkg_defaults.sh"
 tarball=$folder/$stem.tar.xz
 
 # The .tar.xz's members, as Python's tarfile reads them: "MODE PATH" for each
@@ -229,4 +232,6 @@ for deb in "$folder"/*.deb; do
     step "every member of $(basename "$deb"), its control's and its files, at the release's time" deb_times "$deb"
 done
 step "debian/copyright: each Files paragraph's License is licensecheck's" licences
+step "the .dsc's fields are debian/control's and dpkg-source's own" dsc_fields "$folder/$stem.dsc"
+step "the .tar.xz is compressed as dpkg compresses by default" xz_defaults "$tarball"
 finish
