@@ -5,8 +5,11 @@
 # check passes; with one fault each, it fails and names it. Its .tar.xz with a
 # member fourteen hours early, a file or a folder of another mode than git's
 # and the release's (0660, 0600 and 0700 as under umask 077, 0744), a member
-# that is not root's by number, a file left out, or its .changes naming the
-# commit by a short name; SHA256SUMS with another sum; and a package that
+# that is not root's by number, a file left out, a file with other bytes, a
+# file not in git, a licence that debian/copyright does not say, or its
+# .changes naming the commit by a short name, naming another commit, or
+# naming +changes that the clone does not have; SHA256SUMS with another sum;
+# a package whose clean leaves a file of the build's; and a package that
 # writes its man page's date in local time, released at 11:00 and at 09:00
 # UTC, which a rebuild in the check's far time zones gives other bytes than
 # the release's.
@@ -17,12 +20,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 version=1.0 stem=hinded_1.0
 
-# release NAME TIME DATE: the fixture's repository in $work/NAME, its changelog
-# entry at TIME, its man page dated by `date DATE`; its source package, the
-# amd64 package and the zip built from it in UTC, and SHA256SUMS of the two,
-# in $work/NAME.out.
+# release NAME TIME DATE [CLEAN]: the fixture's repository in $work/NAME, its
+# changelog entry at TIME, its man page dated by `date DATE`, its debian/rules
+# clean running CLEAN; its source package, the amd64 package and the zip built
+# from it in UTC, and SHA256SUMS of the two, in $work/NAME.out.
 release() {
-    local tree=$work/$1 time=$2 date=$3
+    local tree=$work/$1 time=$2 date=$3 clean=${4-'rm -rf debian/tmp debian/files'}
     mkdir -p "$tree/debian/source" "$tree/doc" || return 1
     cp "$source/LICENSE" "$tree/" && cp "$source/debian/copyright" "$tree/debian/" || return 1
     printf '3.0 (native)\n' >"$tree/debian/source/format"
@@ -55,7 +58,7 @@ CONTROL
         $'\tfind debian/tmp -exec touch -h -d @$(SOURCE_DATE_EPOCH) {} +' \
         $'\tdpkg-deb --root-owner-group --build debian/tmp ../'"${stem}"$'_amd64.deb' \
         'clean:' \
-        $'\trm -rf debian/tmp debian/files' >"$tree/debian/rules"
+        $'\t'"$clean" >"$tree/debian/rules"
     chmod 0755 "$tree/debian/rules"
     git -C "$tree" init --quiet && git -C "$tree" add --all &&
         git -C "$tree" -c user.email=tests@example.org -c user.name=tests commit --quiet -m fixture || return 1
@@ -71,23 +74,36 @@ copy() {
     rm -rf "$work/case" && cp -a "$work/$1.out" "$work/case"
 }
 # plant FAULT: the case's .tar.xz written again with FAULT, as Python's
-# tarfile reads and writes it: "PATH FIELD VALUE" sets a field of the member
-# PATH (inside the top folder, "." for it), "PATH gone" leaves it out, and
+# tarfile reads and writes it, and compressed as dpkg compresses it (its own
+# command line): "PATH FIELD VALUE" sets a field of the member PATH (inside
+# the top folder, "." for it), "PATH gone" leaves it out, "PATH bytes TEXT"
+# appends TEXT to it, "PATH new NAME [TEXT]" adds a file NAME after it, and
 # "* FIELD VALUE" sets it on every member.
 plant() {
-    python3 - "$work/case/$stem.tar.xz" "$@" <<'PYTHON'
+    local compress
+    read -r -a compress < <(perl -MDpkg::Compression -e 'print join(" ", compression_get_cmdline_compress("xz")), "\n"') &&
+        python3 - "$work/case/$stem.tar.xz" "$@" <<'PYTHON' && "${compress[@]}" <"$work/case/$stem.tar" >"$work/case/$stem.tar.xz" &&
 import io, sys, tarfile
 path, target, field = sys.argv[1:4]
 value = sys.argv[4] if len(sys.argv) > 4 else None
+text = sys.argv[5].encode() if len(sys.argv) > 5 else b"not in git\n"
 with tarfile.open(path) as old:
     members = [(member, old.extractfile(member).read() if member.isfile() else None) for member in old]
-with tarfile.open(path, "w:xz", format=old.format) as new:
+with tarfile.open(path[:-3], "w", format=old.format) as new:
     for member, data in members:
         name = member.name.split("/", 1)[1] if "/" in member.name else "."
         if target in ("*", name):
             if field == "gone":
                 continue
-            if field == "mtime":
+            if field == "bytes":
+                data += value.encode()
+                member.size = len(data)
+            elif field == "new":
+                new.addfile(member, None if data is None else io.BytesIO(data))
+                member = tarfile.TarInfo(member.name.split("/", 1)[0] + "/" + value)
+                member.mtime, member.mode, data = members[0][0].mtime, 0o644, text
+                member.size = len(data)
+            elif field == "mtime":
                 member.mtime += int(value)
             elif field in ("mode", "uid", "gid"):
                 setattr(member, field, int(value, 0))
@@ -95,6 +111,7 @@ with tarfile.open(path, "w:xz", format=old.format) as new:
                 setattr(member, field, value)
         new.addfile(member, None if data is None else io.BytesIO(data))
 PYTHON
+        rm "$work/case/$stem.tar"
 }
 # fails WORDS CHECK [ARGUMENT...]: the check fails, and says FAIL: and WORDS.
 fails() {
@@ -130,17 +147,45 @@ debian mode 0o700|a folder of mode 0700, not 0755: hinded-1.0/debian
 doc/hinded.1.in uid 1000|owned by 1000:0
 . uname root|owned by 0:0 ('root':'')
 doc/hinded.1.in gone|in git, not in the .tar.xz or with another mode: 100644 doc/hinded.1.in
+doc/hinded.1.in bytes .\"|not git's bytes: doc/hinded.1.in
+doc/hinded.1.in new doc/stray|in the .tar.xz, not in git or with another mode: 100644 doc/stray
 TABLE
+# Licences that debian/copyright does not say: its last Files paragraph, which
+# rules, with another License, and a file whose header is another licence's.
+copy fixture
+plant debian/copyright bytes $'\nFiles: *\nCopyright: 2026 Tests\nLicense: GPL-2+\n'
+step "source_package.sh: debian/copyright's License not LICENSE's: fails" \
+    fails "LICENSE: licensecheck finds Expat, Files: * says GPL-2+" "${check[@]}"
+copy fixture
+plant doc/hinded.1.in new doc/gpl.c '/* This program is free software; you can redistribute it and/or modify
+ * it under the terms of the GNU General Public License as published by
+ * the Free Software Foundation; either version 2 of the License, or
+ * (at your option) any later version. */
+'
+step "source_package.sh: a file under another licence than debian/copyright's: fails" \
+    fails "doc/gpl.c: licensecheck finds GPL-2+, Files: * says Expat" "${check[@]}"
 copy fixture
 commit=$(git -C "$work/fixture" rev-parse HEAD)
 sed -i "s/^X-Hinded-Commit: $commit\$/X-Hinded-Commit: ${commit:0:12}/" "$work/case/${stem}_source.changes"
 step "source_package.sh: the .changes naming the commit by a short name: fails" \
     fails "X-Hinded-Commit: ${commit:0:12}" "${check[@]}"
+# Another commit in full, and +changes where the clone has none.
+for named in "$(printf '%040d' 0 | tr 0 f)" "$commit+changes"; do
+    copy fixture
+    sed -i "s/^X-Hinded-Commit: $commit\$/X-Hinded-Commit: $named/" "$work/case/${stem}_source.changes"
+    step "source_package.sh: the .changes naming $named: fails" fails "X-Hinded-Commit: $named" "${check[@]}"
+done
 copy fixture
 sed -i -E "s/^[0-9a-f]{64}(  hinded-$version-win32\.zip)\$/$(printf '0%.0s' {1..64})\1/" "$work/case/SHA256SUMS"
 step "rebuild_from_source.sh: SHA256SUMS with another sum of the zip: fails" \
     fails "FAIL: hinded-$version-win32.zip, rebuilt, is not the release's by SHA256SUMS" \
     "$here/rebuild_from_source.sh" "$work/case" "$stem" amd64
+
+# A clean that leaves what the build made: the tree is not dpkg-source -x's.
+step "a release whose clean leaves debian/files" release dirty "$(date -u -d '2026-12-20 11:00' +%s)" -u 'rm -rf debian/tmp' &&
+    copy dirty &&
+    step "rebuild_from_source.sh: a clean that leaves debian/files: fails" \
+        fails "FAIL: the clean leaves another tree than dpkg-source -x gives" "$here/rebuild_from_source.sh" "$work/case" "$stem" amd64
 
 # The man page dated in local time: the release, in UTC, has its UTC date; the
 # rebuild, in a zone where that date is another, must not give its bytes.
