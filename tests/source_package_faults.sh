@@ -169,8 +169,10 @@ commit=$(git -C "$work/fixture" rev-parse HEAD)
 sed -i "s/^X-Hinded-Commit: $commit\$/X-Hinded-Commit: ${commit:0:12}/" "$work/case/${stem}_source.changes"
 step "source_package.sh: the .changes naming the commit by a short name: fails" \
     fails "X-Hinded-Commit: ${commit:0:12}" "${check[@]}"
-# Another commit in full, and +changes where the clone has none.
-for named in "$(printf '%040d' 0 | tr 0 f)" "$commit+changes"; do
+# Another commit in full, one of the same tree that is not the clone's HEAD,
+# and +changes where the clone has none.
+other=$(git -C "$work/fixture" -c user.email=tests@example.org -c user.name=tests commit-tree -m other "HEAD^{tree}")
+for named in "$other" "$commit+changes"; do
     copy fixture
     sed -i "s/^X-Hinded-Commit: $commit\$/X-Hinded-Commit: $named/" "$work/case/${stem}_source.changes"
     step "source_package.sh: the .changes naming $named: fails" fails "X-Hinded-Commit: $named" "${check[@]}"
