@@ -50,17 +50,39 @@ if(changed)
   string(APPEND commit "+changes")
 endif()
 
+# The tracked files, named as git has them: git's list ends each name with a
+# NUL, which CMake cannot hold, so tr makes it a newline and a newline within
+# a name \001. A name with a newline, or with ";", which splits CMake's
+# lists, cannot be carried here, and a submodule is not files of this tree:
+# each is refused before anything is made.
+string(ASCII 1 newline_in_name)
+execute_process(COMMAND git ls-files --stage -z WORKING_DIRECTORY ${SOURCES}
+  COMMAND tr "\\n\\0" "\\001\\n" OUTPUT_VARIABLE tracked COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCH "[^\n]*;[^\n]*" named "${tracked}")
+if(named)
+  string(REGEX REPLACE "^[^\t]*\t" "" named "${named}")
+  message(FATAL_ERROR "The tracked file '${named}' has ';' in its name, which the release's CMake cannot carry: rename it")
+endif()
+string(REGEX MATCHALL "[^\n]+" tracked "${tracked}")
+foreach(entry IN LISTS tracked)
+  string(REGEX REPLACE "^[^\t]*\t" "" named "${entry}")
+  string(REPLACE "${newline_in_name}" "\\n" shown "${named}")
+  if(named MATCHES "${newline_in_name}")
+    message(FATAL_ERROR "The tracked file '${shown}' has a newline in its name, which the release's CMake cannot carry: rename it")
+  elseif(entry MATCHES "^160000 ")
+    message(FATAL_ERROR "'${named}' is a submodule, whose files are another repository's, not this one's: "
+      "the release is made of this repository's files alone")
+  endif()
+endforeach()
+execute_process(COMMAND git ls-files --deleted -z WORKING_DIRECTORY ${SOURCES}
+  COMMAND tr "\\n\\0" "\\001\\n" OUTPUT_VARIABLE deleted COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCHALL "[^\n]+" deleted "${deleted}")
+
 # The tracked files as they stand, with the modes that git records and the
 # release's time, so that the archive is the same whoever makes it.
 set(stage ${OUT}/hinded-${VERSION})
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${stage})
-execute_process(COMMAND git -c core.quotePath=off ls-files --stage WORKING_DIRECTORY ${SOURCES}
-  OUTPUT_VARIABLE tracked COMMAND_ERROR_IS_FATAL ANY)
-string(REGEX MATCHALL "[^\n]+" tracked "${tracked}")
-execute_process(COMMAND git -c core.quotePath=off ls-files --deleted WORKING_DIRECTORY ${SOURCES}
-  OUTPUT_VARIABLE deleted COMMAND_ERROR_IS_FATAL ANY)
-string(REGEX MATCHALL "[^\n]+" deleted "${deleted}")
 set(paths)
 foreach(entry IN LISTS tracked)
   if(NOT entry MATCHES "^([0-7]+) [0-9a-f]+ [0-9]+\t(.+)$")

@@ -68,15 +68,17 @@ tracked() {
     [[ -n $(git -C "$source" status --porcelain --untracked-files=no) ]] && changes=+changes
     echo "the clone: $head$changes"
     [[ $commit =~ ^[0-9a-f]{40}(\+changes)?$ && $commit == "$head$changes" ]] || return 1
+    # Read NUL-ended, as git writes names unquoted only so; a name with a
+    # newline the release refuses.
     if [[ $commit == *+changes ]]; then
-        git -C "$source" -c core.quotePath=off ls-files --stage
+        git -C "$source" ls-files --stage -z
     else
-        git -C "$source" -c core.quotePath=off ls-tree -r --full-tree "$commit"
-    fi | sed -E 's/^([0-7]+) [^\t]+\t/\1 /' >"$work/git" || return 1
+        git -C "$source" ls-tree -r -z --full-tree "$commit"
+    fi | sed -zE 's/^([0-7]+) [^\t]+\t/\1 /' | tr '\0' '\n' >"$work/git" || return 1
     [[ ${PIPESTATUS[0]} == 0 && -s $work/git ]] || return 1
     # A file deleted and not committed is not in the tree as it stands.
     if [[ $commit == *+changes ]]; then
-        git -C "$source" -c core.quotePath=off ls-files --deleted >"$work/deleted" || return 1
+        git -C "$source" ls-files --deleted -z | tr '\0' '\n' >"$work/deleted" || return 1
         awk 'FILENAME == ARGV[1] { gone[$0] = 1; next } { path = $0; sub(/^[0-7]+ /, "", path) } !(path in gone)' \
             "$work/deleted" "$work/git" >"$work/present" && mv "$work/present" "$work/git" || return 1
     fi
