@@ -9,7 +9,9 @@
 # ask), and then names COMMIT+changes; the release does not configure where
 # the top changelog entry is dated in the future (uncommitted, even minutes
 # ahead) or after its commit, or is for no distribution that Debian knows
-# (UNRELEASED, or a near miss of a known name); it refuses a tree that git
+# (UNRELEASED, or a near miss of a known name); it is made from names that
+# git quotes (a backslash, '"', a tab) and refuses, with words, one that it
+# cannot carry (';', a newline) and a submodule; it refuses a tree that git
 # cannot read (no repository, or, as root, one that another user owns) rather
 # than name no commit; and it refuses a commit that changed a shipped file,
 # in whatever folder, after the one that wrote the top changelog entry.
@@ -252,4 +254,35 @@ git -C "$clone" commit --quiet -a -m 'a path that is not ASCII, with its entry'
 step "a path not ASCII, with a space: made" made "$(git -C "$clone" rev-parse HEAD)"
 step "a path not ASCII, with a space: in the .tar.xz" holds "märkmed/üks kaks.txt"
 git -C "$clone" reset --quiet --hard HEAD~1
+# Names that git quotes in its lists, with a backslash, '"' or a tab: made,
+# each as it is named.
+mkdir "$clone/quoted" && for name in 'a\b' 'c"d' $'e\tf'; do echo 'märkus' >"$clone/quoted/$name"; done
+git -C "$clone" add quoted
+date_entry '-1 minute'
+git -C "$clone" commit --quiet -a -m 'names that git quotes, with their entry'
+step "names with a backslash, '\"' and a tab: made" made "$(git -C "$clone" rev-parse HEAD)"
+for name in 'a\b' 'c"d' $'e\tf'; do
+    step "the name $(printf '%q' "$name"): in the .tar.xz" holds "quoted/$name"
+done
+git -C "$clone" reset --quiet --hard HEAD~1
+rm -rf "$clone/quoted"
+# "NAME|WORDS": a tracked file that the release cannot carry, refused.
+while IFS='|' read -r name words; do
+    printf -v name '%b' "$name"
+    echo 'märkus' >"$clone/$name" && git -C "$clone" add -- "$clone/$name"
+    date_entry '-1 minute'
+    git -C "$clone" commit --quiet -a -m 'a name that the release cannot carry, with its entry'
+    step "a name with $words: refused" refused "$words"
+    git -C "$clone" reset --quiet --hard HEAD~1
+done <<'TABLE'
+notes;old.txt|'notes;old.txt' has ';' in its name
+notes\nold.txt|'notes\nold.txt' has a newline in its name
+TABLE
+# A submodule is another repository's files.
+git -C "$clone" -c protocol.file.allow=always submodule --quiet add "$source" vendored 2>/dev/null
+date_entry '-1 minute'
+git -C "$clone" commit --quiet -a -m 'a submodule, with its entry'
+step "a submodule: refused" refused "'vendored' is a submodule"
+git -C "$clone" reset --quiet --hard HEAD~1
+rm -rf "$clone/vendored" "$clone/.git/modules"
 finish
