@@ -7,7 +7,10 @@
 # runtime or number format gives other bytes, and so a run in full. A pass
 # shown again is named in the file that HINDED_KEPT_PASS names, if set, for
 # ctest to say after the tests (skip_reasons.cmake), as it reports the test
-# only as passed.
+# only as passed. The bytes of this script are in the key too, so that a pass
+# kept by another is not taken. HINDED_PROGRAM, the program that the check
+# vouches for, must load the same runtimes and, by the account of the ninja
+# build in HINDED_BUILD, link the same archives of the number format.
 set -euo pipefail
 # What this writes is no one else's to write in.
 umask 022
@@ -16,6 +19,11 @@ program=$1
 # where that is unset or no absolute path, as the XDG base directories have it.
 if (($# > 1)); then
     verdicts=$2
+    # A relative folder would be taken from wherever the test runs: the build, or the checkout.
+    if [[ $verdicts != /* ]]; then
+        echo "the folder of verdicts, $verdicts, is no absolute path: no pass is kept there or taken from it"
+        exit 1
+    fi
 elif [[ ${XDG_CACHE_HOME-} == /* ]]; then
     verdicts=$XDG_CACHE_HOME/hinded/verdicts
 elif [[ ${HOME-} == /* ]]; then
@@ -33,9 +41,13 @@ own() {
     exit 1
 }
 
-# HINDED_PROGRAM, where set, is the program whose printing code the check
-# vouches for: the loader must give the check the same shared libraries by
-# name, so that both run the same runtimes' code (none, where both are static).
+# HINDED_PROGRAM is the program whose printing code the check vouches for: the
+# loader must give the check the same shared libraries by name, so that both
+# run the same runtimes' code (none, where both are static).
+if [[ -z ${HINDED_PROGRAM-} ]]; then
+    echo "HINDED_PROGRAM is not set: there is no program to hold $program to, and a pass would vouch for none"
+    exit 1
+fi
 shared() {
     local listing
     if ! listing=$(ldd "$1" 2>&1); then
@@ -45,15 +57,64 @@ shared() {
     fi
     awk '$2 == "=>" || $1 ~ "^/" { print $1 }' <<<"$listing" | sort
 }
-if [[ -n ${HINDED_PROGRAM-} ]]; then
-    checks=$(shared "$program") || { echo "$checks"; exit 1; }
-    ships=$(shared "$HINDED_PROGRAM") || { echo "$ships"; exit 1; }
-    if [[ $checks != "$ships" ]]; then
-        echo "$program is not linked with the runtimes as $HINDED_PROGRAM is:"
-        diff <(echo "${ships:-(none: linked statically)}") <(echo "${checks:-(none: linked statically)}") | sed 's/^/    /'
+checks=$(shared "$program") || { echo "$checks"; exit 1; }
+ships=$(shared "$HINDED_PROGRAM") || { echo "$ships"; exit 1; }
+if [[ $checks != "$ships" ]]; then
+    echo "$program is not linked with the runtimes as $HINDED_PROGRAM is:"
+    diff <(echo "${ships:-(none: linked statically)}") <(echo "${checks:-(none: linked statically)}") | sed 's/^/    /'
+    exit 1
+fi
+
+# The number format is linked in from the program's parts, archives that the
+# build that HINDED_BUILD names makes, as ninja has it: each archive that the
+# check links must be the very file that the program links, compiled once by
+# one command, and neither may define in its other objects what those define,
+# as its own number format, compiled otherwise, would.
+if [[ -z ${HINDED_BUILD-} || ! -f ${HINDED_BUILD-}/build.ninja ]]; then
+    echo "HINDED_BUILD (${HINDED_BUILD-unset}) is no ninja build: there is no account of what $program and $HINDED_PROGRAM link"
+    exit 1
+fi
+# linked FILE: the objects and archives that ninja links FILE from, one a line,
+# as paths from the folder of the build.
+linked() {
+    local listing
+    listing=$(ninja -C "$HINDED_BUILD" -t query "$(realpath -m --relative-to="$HINDED_BUILD" -- "$1")" 2>&1) || {
+        echo "$1 is not built by the build in $HINDED_BUILD: $listing"
+        return 1
+    }
+    awk '/^  input:/ { inputs = 1; next } /^  outputs:/ { inputs = 0 }
+        inputs && $1 != "||" { file = $1 == "|" ? $2 : $1; if (file ~ /\.(o|a)$/) print file }' <<<"$listing" | sort -u
+}
+# defined FILE...: the external symbols that the objects and archives FILE... define.
+defined() {
+    (cd "$HINDED_BUILD" && nm --defined-only --extern-only --format=posix -- "$@") |
+        awk 'NF >= 2 && $2 ~ /^[A-Z]$/ { print $1 }' | sort -u
+}
+checked_parts=$(linked "$program") || { echo "$checked_parts"; exit 1; }
+shipped_parts=$(linked "$HINDED_PROGRAM") || { echo "$shipped_parts"; exit 1; }
+unshipped=$(comm -23 <(echo "$checked_parts" | grep '\.a$') <(echo "$shipped_parts"))
+if [[ -n $unshipped ]]; then
+    echo "$program links what $HINDED_PROGRAM does not:"
+    sed 's/^/    /' <<<"$unshipped"
+    exit 1
+fi
+mapfile -t parts < <(echo "$checked_parts" | grep '\.a$')
+if ((${#parts[@]} == 0)); then
+    echo "$program links none of the program's parts, the archives that $HINDED_PROGRAM links; it links:"
+    sed 's/^/    /' <<<"$checked_parts"
+    exit 1
+fi
+symbols=$(defined "${parts[@]}")
+for linked_parts in "$checked_parts" "$shipped_parts"; do
+    mapfile -t others < <(comm -23 <(echo "$linked_parts") <(printf '%s\n' "${parts[@]}") | sed '/^$/d')
+    ((${#others[@]} > 0)) || continue
+    twice=$(comm -12 <(echo "$symbols") <(defined "${others[@]}"))
+    if [[ -n $twice ]]; then
+        echo "${others[*]} define what ${parts[*]} define, so that not the code checked may run:"
+        sed 's/^/    /' <<<"$twice"
         exit 1
     fi
-fi
+done
 
 # ldd lists a library that the loader finds by its name as "NAME => FILE
 # (ADDRESS)", and one named by its path, as the loader is, as "FILE (ADDRESS)".
@@ -76,7 +137,9 @@ while read -r name arrow file _; do
         files+=("$(readlink -f "$file")")
     fi
 done <<<"$listing"
-key=$(for file in "${files[@]}"; do sha256sum <"$file"; done | sha256sum | cut -d' ' -f1)
+# This script's own bytes too: a pass that an older one kept, with other rules
+# for what a pass is, counts for nothing now.
+key=$(for file in "${BASH_SOURCE[0]}" "${files[@]}"; do sha256sum <"$file"; done | sha256sum | cut -d' ' -f1)
 verdict=$verdicts/every_float-$key
 
 # A verdict begins with the date of its pass and ends with every_float's own
@@ -88,6 +151,10 @@ verdict=$verdicts/every_float-$key
 # no pass.
 pass_line="$(((1 << 32) - (1 << 24))) finite values checked, 0 mismatches"
 [[ -e $verdicts ]] && own "$verdicts"
+if [[ -L $verdict ]]; then
+    echo "$verdict is a symbolic link: a pass is taken from none but a file of the folder's own"
+    exit 1
+fi
 [[ -e $verdict ]] && own "$verdict"
 passed=
 if [[ -f $verdict ]] && tail -n 1 "$verdict" | grep -q -x -F "$pass_line"; then

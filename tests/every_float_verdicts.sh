@@ -12,7 +12,11 @@
 # after that of a pass, nor does a verdict that a crash left empty or cut
 # short, nor one that does not end with the last line of a pass. The verdicts
 # are by default in the running user's own cache folder, and a folder or
-# verdict that others may write in is refused.
+# verdict that others may write in is refused, as are a relative folder and a
+# verdict that is a symbolic link. A pass that another every_float.sh kept is
+# not taken. The program that the stand-in vouches for, HINDED_PROGRAM, must be
+# named, and must link, by the account of a ninja build, the very archives that
+# the stand-in links, and define in none of its other objects what they define.
 set -u
 cxx=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -94,6 +98,31 @@ program=$work/every_float
 cp "$work/stand-in-a" "$program"
 letter=a number=1
 
+# A ninja build that says what the stand-in and the programs that it vouches
+# for link: the stand-in, the number format from an archive; a program, the same
+# archive, or one of the number format compiled otherwise, or that, as an
+# object of its own, beside the same archive.
+echo 'float stand_in_format(float value) { return value / 3; }' >"$work/format.cpp"
+echo 'int main() {}' >"$work/main.cpp"
+build -c -O2 -o "$work/format.o" "$work/format.cpp"
+build -c -O0 -ffast-math -o "$work/format-fast.o" "$work/format.cpp"
+build -c -o "$work/main.o" "$work/main.cpp"
+ar rcs "$work/libformat.a" "$work/format.o"
+ar rcs "$work/libformat-fast.a" "$work/format-fast.o"
+cat >"$work/build.ninja" <<'EOF'
+rule link
+  command = false
+build every_float other/every_float static/every_float: link main.o | libformat.a
+build hinded stand-in-a stand-in-b static-a: link main.o | libformat.a
+build hinded-fast: link main.o | libformat-fast.a
+build hinded-own: link main.o format-fast.o | libformat.a
+build hinded-none: link main.o
+build bare/every_float: link main.o
+EOF
+for name in hinded hinded-fast hinded-own hinded-none; do
+    cp "$work/stand-in-a" "$work/$name"
+done
+
 # replace FILE VARIANT: gives FILE the bytes of VARIANT, and keeps its name,
 # inode and time of change.
 replace() {
@@ -118,6 +147,7 @@ full=$(((1 << 32) - (1 << 24)))
 # The run has a session of its own, whose processes the stand-in may kill, and
 # may write files of at most $file_limit blocks, if set, as ulimit -f counts.
 file_limit=
+script=$here/every_float.sh
 run() {
     local expected=$1 name=$2 status got
     shift 2
@@ -125,9 +155,9 @@ run() {
     # The braces take bash's own word of a kill, too.
     {
         setsid -w env TMPDIR="$work" LD_LIBRARY_PATH="$work/runtime" STAND_IN_RAN="$work/ran" STAND_IN_END=pass \
-            STAND_IN_CHECKED="$full" HINDED_KEPT_PASS="$work/kept" "$@" \
+            STAND_IN_CHECKED="$full" HINDED_KEPT_PASS="$work/kept" HINDED_PROGRAM="$program" HINDED_BUILD="$work" "$@" \
             bash -c '[[ -z $0 ]] || ulimit -f "$0"; exec bash "$@"' "$file_limit" \
-            "$here/every_float.sh" "$program" ${verdicts:+"$verdicts"}
+            "$script" "$program" ${verdicts:+"$verdicts"}
     } 2>&1 | cat >"$work/out"
     status=${PIPESTATUS[0]}
     if ((status != 0)); then
@@ -180,6 +210,30 @@ run kept 'that pass, kept'
 replace "$program" "$work/stand-in-a"
 letter=a
 run kept 'the first program again'
+# An older every_float.sh, with other rules for a pass: its pass is its own.
+mkdir "$work/older"
+sed 's/^set -euo pipefail$/set -eu/' "$script" >"$work/older/every_float.sh"
+cmp -s "$script" "$work/older/every_float.sh" && { echo "FAIL: the older every_float.sh is not another"; failed=1; }
+script=$work/older/every_float.sh run ran 'another every_float.sh, on the same bytes'
+run kept 'this every_float.sh again'
+# What the program links, by the build's account, with the stand-in's bytes.
+run kept 'a program that links the same archive' HINDED_PROGRAM="$work/hinded"
+run failed 'a program that links the number format compiled otherwise' HINDED_PROGRAM="$work/hinded-fast"
+grep -q 'libformat.a' "$work/out" || { echo "FAIL: the archive that the program does not link is not named"; failed=1; }
+run failed 'a program with a number format of its own beside the archive' HINDED_PROGRAM="$work/hinded-own"
+grep -q 'stand_in_format' "$work/out" || { echo "FAIL: what the program defines twice is not named"; failed=1; }
+run failed 'a program that links none of the archives' HINDED_PROGRAM="$work/hinded-none"
+cp "$work/stand-in-a" "$work/elsewhere/hinded"
+run failed 'a program that the build does not build' HINDED_PROGRAM="$work/elsewhere/hinded"
+mkdir "$work/bare"
+cp "$work/stand-in-a" "$work/bare/every_float"
+program=$work/bare/every_float run failed 'a stand-in that links none of the archives'
+grep -q "links none of the program's parts" "$work/out" || { echo "FAIL: that the stand-in links none of the parts is not said"; failed=1; }
+run failed 'no HINDED_PROGRAM' HINDED_PROGRAM=
+grep -q 'HINDED_PROGRAM is not set' "$work/out" || { echo "FAIL: the unset HINDED_PROGRAM is not named"; failed=1; }
+run failed 'no HINDED_BUILD' HINDED_BUILD=
+run failed 'a HINDED_BUILD that is no ninja build' HINDED_BUILD="$work/elsewhere"
+grep -q 'is no ninja build' "$work/out" || { echo "FAIL: the HINDED_BUILD that is no ninja build is not named"; failed=1; }
 replace "$work/runtime/libstand_in.so" "$work/runtime-2.so"
 number=2
 run ran 'the runtime changed, not its name, size or time'
@@ -284,7 +338,7 @@ mkfifo "$work/at-mv" "$work/go"
 printf '#!/bin/sh\necho >"%s"\ncat "%s" >/dev/null\nexec "%s" "$@"\n' "$work/at-mv" "$work/go" "$(command -v mv)" >"$work/held/mv"
 chmod +x "$work/held/mv"
 setsid -w env TMPDIR="$work" LD_LIBRARY_PATH="$work/runtime" STAND_IN_RAN="$work/ran-held" STAND_IN_END=pass STAND_IN_CHECKED="$full" \
-    PATH="$work/held:$PATH" bash "$here/every_float.sh" "$program" "$verdicts" >"$work/held.out" 2>&1 &
+    PATH="$work/held:$PATH" HINDED_PROGRAM="$program" HINDED_BUILD="$work" bash "$script" "$program" "$verdicts" >"$work/held.out" 2>&1 &
 held=$!
 if timeout 60 cat "$work/at-mv" >/dev/null; then
     run ran 'a second run while the first is about to move its verdict'
@@ -339,6 +393,17 @@ mkdir -m 777 "$work/open"
 verdicts=$work/open
 run failed 'a new folder that others may write in'
 [[ -z $(ls -A "$verdicts") ]] || { echo "FAIL: a pass was written where others may write: $(ls "$verdicts")"; failed=1; }
+# A relative folder, which would be taken from wherever the test runs, and a
+# verdict that is a symbolic link to one elsewhere.
+cd "$work" || exit 1
+verdicts=relative-verdicts
+run failed 'a relative folder of verdicts'
+cd - >/dev/null || exit 1
+[[ ! -e $work/relative-verdicts ]] || { echo "FAIL: a relative folder of verdicts was written"; failed=1; }
+verdicts=$work/linked
+mkdir "$verdicts"
+ln -s "$(find "$work/shared" -type f)" "$verdicts"
+run failed 'a verdict that is a symbolic link to a pass'
 # Under a umask that lets others write, what is written is still no one else's to write in.
 verdicts=$work/umask
 umask 000
