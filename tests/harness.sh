@@ -177,6 +177,15 @@ expect pass 'show_difference: labels, a line of 2 MB' differ "$work/report" "$wo
 for line in "--- the page's example, lines 1-5" '+++ what hinded writes, lines 1-5'; do
     shows 'show_difference: labels, a line of 2 MB' "$line"
 done
+# A file of more than a MiB, of short lines, that first differs at line 10:
+# shown from line 7 to line 13, not from its start, and so diff's first line is line 7.
+seq 200000 | awk '{ printf "%d.\t4\t1\n", $1 }' >"$work/many_lines"
+sed '10s/4/5/' "$work/many_lines" >"$work/many_lines_actual"
+expect pass 'show_difference: a file of 1.6 MB, from line 7' differ "$work/many_lines" "$work/many_lines_actual"
+for line in 'first difference: line 10, byte 5 of the line' '--- expected, lines 7-13' '+++ actual, lines 7-13' \
+    '@@ -1,7 +1,7 @@' ' 7.^I4^I1$' '-10.^I4^I1$' '+10.^I5^I1$' ' 13.^I4^I1$'; do
+    shows 'show_difference: a file of 1.6 MB, from line 7' "$line"
+done
 expect pass 'step: a command that succeeds passes' script cat -- 'step one true; finish'
 expect fail 'step: a command that fails fails' script cat -- 'step one false; finish'
 # expected writes the program's own line ends: LF, or CR LF under --crlf.
