@@ -85,10 +85,12 @@ linked() {
     awk '/^  input:/ { inputs = 1; next } /^  outputs:/ { inputs = 0 }
         inputs && $1 != "||" { file = $1 == "|" ? $2 : $1; if (file ~ /\.(o|a)$/) print file }' <<<"$listing" | sort -u
 }
-# defined FILE...: the external symbols that the objects and archives FILE... define.
+# defined FILE...: the external symbols that the objects and archives FILE...
+# define, but those that the linker takes once from whichever defines them
+# (weak, as the inline functions of headers and the compiler's own are).
 defined() {
     (cd "$HINDED_BUILD" && nm --defined-only --extern-only --format=posix -- "$@") |
-        awk 'NF >= 2 && $2 ~ /^[A-Z]$/ { print $1 }' | sort -u
+        awk 'NF >= 2 && $2 ~ /^[BDGRST]$/ { print $1 }' | sort -u
 }
 checked_parts=$(linked "$program") || { echo "$checked_parts"; exit 1; }
 shipped_parts=$(linked "$HINDED_PROGRAM") || { echo "$shipped_parts"; exit 1; }
