@@ -41,21 +41,23 @@ own() {
     exit 1
 }
 
-# HINDED_PROGRAM is the program whose printing code the check vouches for: the
-# loader must give the check the same shared libraries by name, so that both
-# run the same runtimes' code (none, where both are static).
+# HINDED_PROGRAM is the program whose printing code the check vouches for: it
+# must ask the loader for the same shared libraries by name as the check, so
+# that both run the same runtimes' code (none, where both are static). They
+# are read from each file's dynamic section, not by ldd, which would start the
+# program, and the sanitize check holds every test that starts it to its
+# reports.
 if [[ -z ${HINDED_PROGRAM-} ]]; then
     echo "HINDED_PROGRAM is not set: there is no program to hold $program to, and a pass would vouch for none"
     exit 1
 fi
 shared() {
     local listing
-    if ! listing=$(ldd "$1" 2>&1); then
-        [[ $listing == *'not a dynamic executable'* ]] && return
+    if ! listing=$(LC_ALL=C readelf -W -d -l "$1" 2>&1) || [[ $listing == *'Error:'* ]]; then
         echo "$listing"
         return 1
     fi
-    awk '$2 == "=>" || $1 ~ "^/" { print $1 }' <<<"$listing" | sort
+    sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p; s/.*\[Requesting program interpreter: \(.*\)\]$/\1/p' <<<"$listing" | sort
 }
 checks=$(shared "$program") || { echo "$checks"; exit 1; }
 ships=$(shared "$HINDED_PROGRAM") || { echo "$ships"; exit 1; }

@@ -987,6 +987,7 @@ import sys
 
 traces, program = sys.argv[1:3]
 name = os.path.basename(program)
+loader = re.compile(r"ld-linux[-.\w]*\.so(\.\d+)*|ld64\.so(\.\d+)*|ld\.so(\.\d+)*")
 
 def is_program(path):
     """Whether PATH is the program: the very file (a link to it too) where the
@@ -999,9 +1000,12 @@ for test in sorted(os.listdir(traces)):
     for trace in [file for file in os.listdir(os.path.join(traces, test)) if file.startswith("process.")]:
         started = [re.findall(r'"((?:[^"\\]|\\.)*)"', line) for line in open(os.path.join(traces, test, trace), errors="replace")
                    if line.startswith("execve(") and line.rstrip().endswith("= 0")]
-        # The file started, or a path among its command's words (as the
-        # dynamic loader is given a program); a bare name there is no program.
-        if any(is_program(words[0]) or any("/" in word and is_program(word) for word in words[1:]) for words in started if words):
+        # The file started, or the very file given to the dynamic loader as
+        # the program it is to start; a path among another command's words
+        # (cp, readelf) starts nothing.
+        if any(is_program(words[0]) or loader.fullmatch(os.path.basename(words[0]))
+               and any(os.path.isabs(word) and os.path.exists(word) and os.path.samefile(word, program) for word in words[1:])
+               for words in started if words):
             print(open(os.path.join(traces, test, "name")).read().strip())
             break
 PYTHON
