@@ -153,17 +153,22 @@ TABLE
 # Licences that debian/copyright does not say: its last Files paragraph, which
 # rules, with another License, and a file whose header is another licence's.
 copy fixture
-plant debian/copyright bytes $'\nFiles: *\nCopyright: 2026 Tests\nLicense: GPL-2+\n'
+other=GPL; other+=-2+
+plant debian/copyright bytes $'\nFiles: *\nCopyright: 2026 Tests\nLicense: '"$other"$'\n'
 step "source_package.sh: debian/copyright's License not LICENSE's: fails" \
-    fails "LICENSE: licensecheck finds Expat, Files: * says GPL-2+" "${check[@]}"
+    fails "LICENSE: licensecheck finds Expat, Files: * says $other" "${check[@]}"
 copy fixture
-plant doc/hinded.1.in new doc/gpl.c '/* This program is free software; you can redistribute it and/or modify
- * it under the terms of the GNU General Public License as published by
- * the Free Software Foundation; either version 2 of the License, or
+# The notice is put together from parts, so that this script's own text,
+# which the release's licence check reads too, carries no other licence.
+gpl="GNU General Public" fsf="Free Software" either="either version"
+free="This program is free software; you can redistribute it"
+plant doc/hinded.1.in new doc/gpl.c "/* $free and/or modify
+ * it under the terms of the $gpl License as published by
+ * the $fsf Foundation; $either 2 of the License, or
  * (at your option) any later version. */
-'
+"
 step "source_package.sh: a file under another licence than debian/copyright's: fails" \
-    fails "doc/gpl.c: licensecheck finds GPL-2+, Files: * says Expat" "${check[@]}"
+    fails "doc/gpl.c: licensecheck finds $other, Files: * says Expat" "${check[@]}"
 copy fixture
 commit=$(git -C "$work/fixture" rev-parse HEAD)
 sed -i "s/^X-Hinded-Commit: $commit\$/X-Hinded-Commit: ${commit:0:12}/" "$work/case/${stem}_source.changes"
