@@ -68,6 +68,29 @@ step() {
     fi
 }
 
+# verdicts CASE...: for each CASE, "NAME|SAID|...", whose check was started in
+# the background with its process id in $work/N.pid and its output in
+# $work/N.out (N the case's place, from 0), waits for it and holds it to SAID:
+# empty, the check must pass; else it must fail, saying SAID. A case without
+# a pid file was never started, and has been counted already.
+verdicts() {
+    local i=0 name said status
+    for entry; do
+        IFS='|' read -r name said _ <<<"$entry"
+        if [[ -f $work/$i.pid ]]; then
+            wait "$(cat "$work/$i.pid")"
+            status=$?
+            if [[ -z $said ]]; then
+                check "$name: passes" "$status" "$(cat "$work/$i.out")"
+            else
+                ((status != 0)) && grep -qF -- "$said" "$work/$i.out"
+                check "$name: fails, saying \"$said\"" $? "$(cat "$work/$i.out")"
+            fi
+        fi
+        i=$((i + 1))
+    done
+}
+
 finish() {
     echo "$passed passed, $failed failed"
     ((failed == 0))

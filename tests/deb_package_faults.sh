@@ -161,16 +161,5 @@ for i in "${!cases[@]}"; do
     (cd "$work" && exec bash "$checker" "$work/$i.deb" "$version" "$license" "$dsc" "$tree") >"$work/$i.out" 2>&1 &
     echo $! >"$work/$i.pid"
 done
-for i in "${!cases[@]}"; do
-    IFS='|' read -r name said sums fault <<<"${cases[i]}"
-    [[ -f $work/$i.pid ]] || continue
-    wait "$(cat "$work/$i.pid")"
-    status=$?
-    if [[ -z $said ]]; then
-        check "$name: passes" "$status" "$(cat "$work/$i.out")"
-    else
-        ((status != 0)) && grep -qF -- "$said" "$work/$i.out"
-        check "$name: fails, saying \"$said\"" $? "$(cat "$work/$i.out")"
-    fi
-done
+verdicts "${cases[@]}"
 finish

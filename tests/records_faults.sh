@@ -92,16 +92,5 @@ for i in "${!cases[@]}"; do
     bash "$checker" "$work/$i/$name.deb" "$compiler" "$source" "$work/$i/$(basename "$zip")" "$maker" "$windows" >"$work/$i.out" 2>&1 &
     echo $! >"$work/$i.pid"
 done
-for i in "${!cases[@]}"; do
-    IFS='|' read -r case said _ <<<"${cases[i]}"
-    [[ -f $work/$i.pid ]] || continue
-    wait "$(cat "$work/$i.pid")"
-    status=$?
-    if [[ -z $said ]]; then
-        check "$case: passes" "$status" "$(cat "$work/$i.out")"
-    else
-        ((status != 0)) && grep -qF -- "$said" "$work/$i.out"
-        check "$case: fails, saying \"$said\"" $? "$(cat "$work/$i.out")"
-    fi
-done
+verdicts "${cases[@]}"
 finish
