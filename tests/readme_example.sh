@@ -2,40 +2,150 @@
 # README.md's examples: every block of it that shows what the program writes,
 # by its text (a prompt, the report's words, or a line of a grade's deviation),
 # must be one of two kinds, and be what the program writes; any other is
-# refused, as nothing checks it. Its first block is of the first kind: a
-# dialogue at a terminal, the five grades typed after their prompts, and then
-# the report. The grades are given to the program, and what a terminal would
-# show of that must be the block to the byte. At a terminal the grade that is
-# typed, and the line end of Enter, are echoed just after the prompt that
-# waits for it; from a pipe the prompts run together. So each grade with its
-# line end is put after its prompt in the program's output (that each prompt
-# does come before its grade is read is the dialogue test's to check). The
-# second kind, as the block under "**Input.**" is: what the program writes for
-# the first block's grades from a file, the five prompts on one line, as many
-# lines of it as the block has. Arguments: README COMMAND..., COMMAND as in
-# common.sh.
+# refused, as nothing checks it. The blocks are those that GitHub shows, as
+# cmark-gfm, its parser, reads README.md: each code block, fenced or indented,
+# wherever it stands (in a list item or a block quote too), and the text of
+# each HTML <pre> (in a table cell too). Its first block is of the first kind:
+# a dialogue at a terminal, the five grades typed after their prompts, and
+# then the report. The grades are given to the program, and what a terminal
+# would show of that must be the block to the byte. At a terminal the grade
+# that is typed, and the line end of Enter, are echoed just after the prompt
+# that waits for it; from a pipe the prompts run together. So each grade with
+# its line end is put after its prompt in the program's output (that each
+# prompt does come before its grade is read is the dialogue test's to check).
+# The second kind, as the code block under "**Input.**" is: what the program
+# writes for the first block's grades from a file, the five prompts on one
+# line, as many lines of it as the block has. Arguments: README COMMAND...,
+# COMMAND as in common.sh.
 readme=$1
 shift
 # shellcheck source=tests/common.sh
 source "$(dirname "$0")/common.sh"
 name=$(basename "$readme")
+for tool in cmark-gfm python3; do
+    command -v $tool >/dev/null || skip "$tool is missing (Debian's $tool)"
+done
 
-# Each fenced block goes to $work/block-N, and the number of its first line
-# to line N of $work/starts; an indented line that shows the program's text,
-# where Markdown would make an indented block of it, to $work/indented.
+# Each block goes to $work/block-N, and line N of $work/blocks says what and
+# where it is, as "block at line 12, in a list item" or "<pre> at line 40, in a
+# table cell"; the number of the code block under "**Input.**" goes to
+# $work/input.
 shows_program='Sisesta [0-9]+\. hinne:|Keskmine|Max erinevus|Mustad lambad|^[1-5]\.	'
-awk -v dir="$work" -v shows="$shows_program" '
-    /^(```|~~~)/ {
-        if (inside) { inside = 0; close(file); next }
-        inside = 1; file = dir "/block-" ++n; print NR >(dir "/starts"); printf "" >file; next
-    }
-    inside { print >file; next }
-    /^(    |\t)/ && $0 ~ shows { print NR ": " $0 >(dir "/indented") }' "$readme"
-mapfile -t starts <"$work/starts"
-indented=0
-[[ -s $work/indented ]] && indented=1
-check "$name has no indented block that shows the program's text, which nothing would check" "$indented" \
-    "$(cat "$work/indented" 2>/dev/null)"
+if ! cmark-gfm --sourcepos -e table -t xml "$readme" >"$work/tree.xml"; then
+    echo "FAIL: cmark-gfm cannot read $readme"
+    exit 1
+fi
+python3 - "$work/tree.xml" "$work" <<'PYTHON' || { echo "FAIL: python3 cannot read cmark-gfm's tree of $readme"; exit 1; }
+import html
+import html.parser
+import sys
+import xml.etree.ElementTree as ET
+
+tree, work = sys.argv[1:]
+ns = "{http://commonmark.org/xml/1.0}"
+places = {"item": "a list item", "block_quote": "a block quote", "table_cell": "a table cell"}
+blocks = []  # [what, line, where, text]
+after_input = False  # a paragraph that begins with **Input.** has been read
+input_block = None
+
+
+def line_of(node):
+    return int(node.get("sourcepos").split(":")[0])
+
+
+class Pre(html.parser.HTMLParser):
+    """The text of each <pre> of some HTML, as a browser shows it, into blocks.
+    The HTML is an HTML block that begins at line, or, with line None, the
+    inline HTML of a paragraph, fed a tag at a time at the tag's own line."""
+
+    def __init__(self, where, line=None):
+        super().__init__(convert_charrefs=True)
+        self.where, self.line, self.tag_line = where, line, 0
+        self.depth, self.just_opened = 0, False
+
+    def handle_starttag(self, tag, attrs):
+        self.just_opened = False
+        if tag == "pre":
+            if self.depth == 0:
+                line = self.tag_line if self.line is None else self.line + self.getpos()[0] - 1
+                blocks.append(["<pre>", line, self.where, ""])
+                self.just_opened = True
+            self.depth += 1
+        elif tag == "br" and self.depth:
+            blocks[-1][3] += "\n"
+
+    def handle_endtag(self, tag):
+        self.just_opened = False
+        if tag == "pre" and self.depth:
+            self.depth -= 1
+
+    def handle_data(self, data):
+        if self.depth:
+            # A line end just after <pre> is not shown.
+            if self.just_opened and data.startswith("\n"):
+                data = data[1:]
+            blocks[-1][3] += data
+        self.just_opened = False
+
+
+def inline_html(node, pre):
+    """Feeds the inline content of node to pre, as HTML."""
+    for child in node:
+        kind = child.tag[len(ns):]
+        if kind == "html_inline":
+            pre.tag_line = line_of(child)
+            pre.feed(child.text or "")
+        elif kind in ("text", "code"):
+            pre.feed(html.escape(child.text or "", quote=False))
+        elif kind == "softbreak":
+            pre.feed("\n")
+        elif kind == "linebreak":
+            pre.feed("<br>\n")
+        else:
+            inline_html(child, pre)
+
+
+def begins_with_input(paragraph):
+    first = paragraph[0] if len(paragraph) else None
+    return first is not None and first.tag == ns + "strong" and \
+        "".join(text.text or "" for text in first.iter(ns + "text")) == "Input."
+
+
+def walk(node, where):
+    global after_input, input_block
+    for child in node:
+        kind = child.tag[len(ns):]
+        inner = [places[kind]] + where if kind in places else where
+        if kind == "code_block":
+            blocks.append(["block", line_of(child), where, child.text or ""])
+            if after_input and input_block is None:
+                input_block = len(blocks)
+        elif kind == "html_block":
+            pre = Pre(where, line_of(child))
+            pre.feed(child.text or "")
+            pre.close()
+        elif kind in ("paragraph", "heading", "table_cell"):
+            pre = Pre(inner)
+            inline_html(child, pre)
+            pre.close()
+            after_input = after_input or kind == "paragraph" and begins_with_input(child)
+        else:
+            walk(child, inner)
+
+
+walk(ET.parse(tree).getroot(), [])
+with open(work + "/blocks", "w", encoding="utf-8") as index:
+    for n, (what, line, where, text) in enumerate(blocks, 1):
+        if text and not text.endswith("\n"):
+            text += "\n"
+        with open(f"{work}/block-{n}", "w", encoding="utf-8") as file:
+            file.write(text)
+        print(f"{what} at line {line}" + (", in " + " in ".join(where) if where else ""), file=index)
+if input_block is not None:
+    with open(work + "/input", "w", encoding="utf-8") as file:
+        print(input_block, file=file)
+PYTHON
+mapfile -t index <"$work/blocks"
 
 # The first block: what is typed is what follows each prompt on its line, and it is a grade.
 # grades_of BLOCK: the grades typed in BLOCK, into grades.
@@ -77,16 +187,16 @@ terminal "$work/block-1" "$name's example"
 first_grades=("${grades[@]}")
 
 # Every block that shows the program's text, the first again among them.
-input_block=$(awk '/^\*\*Input\.\*\*/ { seen = 1 } seen && /^(```|~~~)/ { print NR; exit }' "$readme")
+input_block=$(cat "$work/input" 2>/dev/null)
 input_checked=1
-for n in "${!starts[@]}"; do
-    block=$work/block-$((n + 1)) label="$name's block at line ${starts[n]}"
+for n in "${!index[@]}"; do
+    block=$work/block-$((n + 1)) label="$name's ${index[n]}"
     grep -q -E "$shows_program" "$block" || continue
     if [[ $(head -n 1 "$block") == "$prompts"* ]]; then
         written "${first_grades[@]}"
         head -n "$(wc -l <"$block")" "$work/written" >"$work/from_file"
         same_bytes "$label is what hinded writes for the first example's grades from a file" "$block" "$work/from_file"
-        [[ ${starts[n]} == "$input_block" ]] && input_checked=0
+        [[ $((n + 1)) == "$input_block" ]] && input_checked=0
     elif [[ $(head -n 1 "$block") == 'Sisesta 1. hinne: '* ]]; then
         terminal "$block" "$label"
     else

@@ -2,30 +2,47 @@
 # readme_example_verdicts.sh README COMMAND...: readme_example.sh given README
 # with one more block in "How it behaves", or with a block made another: a
 # block that shows what the program writes must be what it writes, and one
-# that nothing can check is refused. COMMAND as in common.sh.
+# that nothing can check is refused, wherever the block stands, and with a
+# line that names it. COMMAND as in common.sh.
 set -u
 readme=$1
 shift
 prog=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/skip.sh
+source "$here/skip.sh"
+for tool in cmark-gfm python3; do
+    command -v $tool >/dev/null || skip "$tool is missing (Debian's $tool)"
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 
 # expect VERDICT NAME [TEXT]: readme_example.sh must pass or fail on README
 # with TEXT (printf's %b) as a paragraph of its own after its line on the exit
-# status; without TEXT, on $work/README.md as it is.
+# status; without TEXT, on $work/README.md as it is. VERDICT is pass, or fail
+# followed by where the block stands (as ", in a list item"), which its first
+# line of failure must name, with a line of TEXT.
 expect() {
-    local verdict=$1 name=$2 got=fail
+    local verdict=${1%%,*} place=${1#fail} name=$2 got=fail first=0 last=0 line
     if (($# > 2)); then
         printf '%b\n' "$3" >"$work/text"
         awk -v text="$work/text" '{ print } /^\*\*Exit status\*\*/ { print ""; while ((getline line <text) > 0) print line }' \
             "$readme" >"$work/README.md"
+        first=$(($(grep -n -m 1 '^\*\*Exit status\*\*' "$readme" | cut -d : -f 1) + 2))
+        last=$((first + $(wc -l <"$work/text") - 1))
     fi
     env -u CI bash "$here/readme_example.sh" "$work/README.md" "${prog[@]}" >"$work/out" 2>&1 && got=pass
-    if [[ $got == "$verdict" ]]; then
+    line=$(grep -m 1 '^FAIL' "$work/out")
+    if [[ $got == fail ]] && ((first > 0)) &&
+        ! { [[ $line =~ \ at\ line\ ([0-9]+)(.*)\ (is|shows)\  ]] && [[ ${BASH_REMATCH[2]} == "$place" ]] &&
+            ((BASH_REMATCH[1] >= first && BASH_REMATCH[1] <= last)); }; then
+        echo "FAIL: $name: readme_example.sh's first failure does not name the block at lines $first to $last$place; its output:"
+        sed 's/^/    /' "$work/out"
+        failed=1
+    elif [[ $got == "$verdict" ]]; then
         echo "ok: $name ($got)"
-        grep -m 1 '^FAIL' "$work/out" | sed 's/^/    /'
+        [[ -n $line ]] && echo "    $line"
     else
         echo "FAIL: $name: readme_example.sh did $got, it should $verdict; its output:"
         sed 's/^/    /' "$work/out"
@@ -38,16 +55,29 @@ expect pass "$(basename "$readme") as it is"
 # Five equal grades, whose report is written out here by hand.
 equal='Sisesta 1. hinne: 5\nSisesta 2. hinne: 5\nSisesta 3. hinne: 5\nSisesta 4. hinne: 5\nSisesta 5. hinne: 5'
 equal+='\nKeskmine = 5\n1.\t5\t0\n2.\t5\t0\n3.\t5\t0\n4.\t5\t0\n5.\t5\t0\nMax erinevus = 0'
+# The same, its mean wrong.
+wrong=${equal/Keskmine = 5/Keskmine = 5.2}
 prompts='Sisesta 1. hinne: Sisesta 2. hinne: Sisesta 3. hinne: Sisesta 4. hinne: Sisesta 5. hinne: '
 while IFS='|' read -r verdict name text; do
     expect "$verdict" "$name" "$text"
 done <<EOF
 pass|a second dialogue, with its own grades|\`\`\`\n$equal\n\`\`\`
-fail|a second dialogue, its mean wrong|\`\`\`\n${equal/Keskmine = 5/Keskmine = 5.2}\n\`\`\`
+fail|a second dialogue, its mean wrong|\`\`\`\n$wrong\n\`\`\`
 fail|a second dialogue, a blank for a tab|\`\`\`\n${equal/3.\\t5\\t0/3. 5 0}\n\`\`\`
 fail|a second dialogue, fenced with ~~~|~~~\n${equal/Max erinevus = 0/Max erinevus = 1}\n~~~
 fail|a second dialogue, fenced with a language|\`\`\`text\n${equal/Max erinevus = 0/Max erinevus = 1}\n\`\`\`
-fail|a second dialogue, indented|    ${equal//\\n/\\n    }
+pass|a second dialogue, indented, checked as a fenced one is|    ${equal//\\n/\\n    }
+fail|a second dialogue, indented, its mean wrong|    ${wrong//\\n/\\n    }
+fail|a second dialogue, fenced with four backticks|\`\`\`\`\n$wrong\n\`\`\`\`
+fail|a second dialogue, its fence indented by three blanks|   \`\`\`\n   ${wrong//\\n/\\n   }\n   \`\`\`
+pass|a second dialogue in a list item|- Five equal grades:\n\n  \`\`\`\n  ${equal//\\n/\\n  }\n  \`\`\`
+fail, in a list item|a second dialogue in a list item, its mean wrong|- Five equal grades:\n\n  \`\`\`\n  ${wrong//\\n/\\n  }\n  \`\`\`
+fail, in a block quote|a second dialogue in a block quote, its mean wrong|> \`\`\`\n> ${wrong//\\n/\\n> }\n> \`\`\`
+fail, in a block quote in a list item|a second dialogue in a block quote in a list item, its mean wrong|- > \`\`\`\n  > ${wrong//\\n/\\n  > }\n  > \`\`\`
+pass|a second dialogue in HTML's <pre>|<pre>\n$equal\n</pre>
+fail|a second dialogue in HTML's <pre>, its mean wrong|<pre>\n$wrong\n</pre>
+fail|the report alone in HTML's <pre>, its words in tags|<pre><b>Keskmine</b> = 5\n</pre>
+fail, in a table cell|the report alone in HTML's <pre> in a table cell|| Grades | Report |\n|---|---|\n| 5 5 5 5 5 | <pre>Keskmine = 5</pre> |
 fail|the report alone, which nothing checks|\`\`\`\nKeskmine = 7.8\nMax erinevus = 3.8\n\`\`\`
 fail|a line of the report alone, which nothing checks|\`\`\`\n4.\t10\t2.2\n\`\`\`
 fail|the black sheep alone, which nothing checks|\`\`\`\nMustad lambad on 5  \n\`\`\`
