@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The man page: mandoc's lint finds nothing in it, man renders it, with the
 # version, both man and mandoc give it the header and footer of a program's
-# page of its own version, and its example is what the program writes. Arguments: PAGE (hinded.1,
-# or hinded.1.gz) VERSION COMMAND..., COMMAND being the program or an emulator
-# followed by it.
+# page of its own version, and each of its displays (.EX or .nf, as mandoc's
+# parser finds them) that shows what the program writes is a command that
+# gives it grades and then what it writes for them; at least one is.
+# Arguments: PAGE (hinded.1, or hinded.1.gz) VERSION COMMAND..., COMMAND being
+# the program or an emulator followed by it.
 set -u
 # shellcheck source=tests/skip.sh
 source "$(dirname "$0")/skip.sh"
@@ -60,25 +62,57 @@ for renderer in man mandoc; do
         failed=1
     fi
 done
-# The example's command, and the output that follows it in the page's source,
-# in files: a bash variable cannot hold a NUL, and $( ) drops the line ends at
-# the end.
-zcat -f "$page" | sed -n '/^\.EX/,/^\.EE/p' | sed '1d;$d' >"$work/example"
-command=$(head -n 1 "$work/example")
-if [[ $command != "\$ printf '8 9 8 10 4\\en' | hinded" ]]; then
-    echo "FAIL: the example's command is now: $command"
-    failed=1
-fi
-tail -n +2 "$work/example" | sed 's/\\ / /g' >"$work/shown"
-printf '8 9 8 10 4\n' | "${program[@]}" >"$work/written"
-status=$?
-if ((status != 0)); then
-    echo "FAIL: the example's run of hinded ends with status $status"
-    failed=1
-fi
-if ! cmp -s "$work/shown" "$work/written"; then
-    echo "FAIL: the example's output is not what hinded writes:"
-    show_difference "$work/shown" "$work/written" "the page's example" "what hinded writes" | sed 's/^/  /'
+# The page's displays, each as mandoc's parser delimits it (.EX to .EE, .nf to
+# .fi), the number of its first line and of its last, one a line; a display
+# left open runs to the page's end.
+zcat -f "$page" >"$work/source"
+mandoc -Ttree "$page" | awk -v end="$(wc -l <"$work/source")" '
+    match($0, /^ *(EX|nf|EE|fi) \(elem\) \*?[0-9]+:/) {
+        line = substr($0, RSTART, RLENGTH)
+        sub(/^.*\(elem\) \*?/, "", line)
+        sub(/:$/, "", line)
+        if ($1 == "EX" || $1 == "nf") {
+            if (!first) first = line
+        } else if (first) {
+            print first, line
+            first = ""
+        }
+    }
+    END { if (first) print first, end + 1 }' >"$work/displays"
+# Each display that shows what the program writes, by its text as in
+# readme_example.sh, must be a command that gives the program grades, and then
+# what it writes for them. The source's lines between the display's macros
+# are the display's, an unpaddable blank "\ " a blank.
+shows_program='Sisesta [0-9]+\. hinne:|Keskmine|Max erinevus|Mustad lambad|^[1-5]\.	'
+command_line="^\\\$ printf '([-+0-9 ]+)\\\\en' \\| hinded\$"
+checked=0
+while read -r first last; do
+    sed -n "$((first + 1)),$((last - 1))p" "$work/source" | sed 's/\\ / /g' >"$work/display"
+    grep -q -E "$shows_program" "$work/display" || continue
+    label="the display at line $first of the page's source"
+    if [[ ! $(head -n 1 "$work/display") =~ $command_line ]]; then
+        echo "FAIL: $label shows what hinded writes, but not after a command that gives it grades, \$ printf 'GRADES\\en' | hinded: nothing checks it:"
+        head -n 3 "$work/display" | cat -A | sed 's/^/  /'
+        failed=1
+        continue
+    fi
+    printf '%s\n' "${BASH_REMATCH[1]}" | "${program[@]}" >"$work/written"
+    status=$?
+    if ((status != 0)); then
+        echo "FAIL: $label: hinded ends with status $status"
+        failed=1
+    fi
+    tail -n +2 "$work/display" >"$work/shown"
+    if cmp -s "$work/shown" "$work/written"; then
+        checked=$((checked + 1))
+    else
+        echo "FAIL: the output in $label is not what hinded writes:"
+        show_difference "$work/shown" "$work/written" "the page's example" "what hinded writes" | sed 's/^/  /'
+        failed=1
+    fi
+done <"$work/displays"
+if ((checked == 0)); then
+    echo "FAIL: the page has no example of what hinded writes that is checked"
     failed=1
 fi
 

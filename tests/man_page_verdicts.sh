@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# man_page_verdicts.sh PAGE VERSION COMMAND...: man_page.sh given PAGE with one
+# more paragraph at its end, or with its example made another: each display
+# that shows what the program writes must be what it writes after the command
+# that gives it grades, and one that nothing checks is refused, with a line
+# that names the display. COMMAND as in man_page.sh.
+set -u
+page=$1 version=$2
+shift 2
+program=("$@")
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/skip.sh
+source "$here/skip.sh"
+for tool in mandoc man; do
+    command -v $tool >/dev/null || skip "$tool is missing (Debian's mandoc and man-db)"
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+
+# expect VERDICT NAME [TEXT]: man_page.sh must pass or fail on PAGE with TEXT
+# (printf's %b) as a paragraph at its end; without TEXT, on $work/hinded.1 as
+# it is. A failure must name a display that begins on the line FROM or later:
+# the first line of TEXT, or else the line of the page's own example.
+expect() {
+    local verdict=$1 name=$2 got=fail from=$example line
+    if (($# > 2)); then
+        { zcat -f "$page" && echo .PP && printf '%b\n' "$3"; } >"$work/hinded.1"
+        from=$(($(zcat -f "$page" | wc -l) + 2))
+    fi
+    env -u CI bash "$here/man_page.sh" "$work/hinded.1" "$version" "${program[@]}" >"$work/out" 2>&1 && got=pass
+    line=$(grep -m 1 '^FAIL' "$work/out")
+    if [[ $got == fail ]] && ! { [[ $line =~ display\ at\ line\ ([0-9]+) ]] && ((BASH_REMATCH[1] >= from)); }; then
+        echo "FAIL: $name: man_page.sh's first failure does not name a display at line $from or later; its output:"
+        sed 's/^/    /' "$work/out"
+        failed=1
+    elif [[ $got == "$verdict" ]]; then
+        echo "ok: $name ($got)"
+        [[ -n $line ]] && echo "    $line"
+    else
+        echo "FAIL: $name: man_page.sh did $got, it should $verdict; its output:"
+        sed 's/^/    /' "$work/out"
+        failed=1
+    fi
+}
+
+example=$(zcat -f "$page" | grep -n -m 1 '^\.EX' | cut -d : -f 1)
+zcat -f "$page" >"$work/hinded.1"
+expect pass "$(basename "$page") as it is"
+# Five equal grades, given and written out here by hand, as the page's source has them.
+command="\$ printf '5 5 5 5 5\\\\en' | hinded"
+equal='Sisesta 1. hinne: Sisesta 2. hinne: Sisesta 3. hinne: Sisesta 4. hinne: Sisesta 5. hinne: Keskmine = 5'
+equal+='\n1.\t5\t0\n2.\t5\t0\n3.\t5\t0\n4.\t5\t0\n5.\t5\t0\nMax erinevus = 0'
+wrong=${equal/Keskmine = 5/Keskmine = 5.2}
+while IFS='|' read -r verdict name text; do
+    expect "$verdict" "$name" "$text"
+done <<CASES
+pass|a second example, with its own grades|.EX\n$command\n$equal\n.EE
+fail|a second example, its mean wrong|.EX\n$command\n$wrong\n.EE
+fail|a second example, in .RS, a blank for a tab|.RS 4\n.EX\n$command\n${equal/3.\\t5\\t0/3. 5 0}\n.EE\n.RE
+fail|a second example, without its command|.EX\n$equal\n.EE
+fail|a second example, its command another program's|.EX\n${command/hinded/cat}\n$equal\n.EE
+fail|a second example, its lines bold|.EX\n$command\n.B ${equal//\\n/\\n.B }\n.EE
+pass|a display of the shell|.nf\n\$ man hinded\n.fi
+fail|the report alone in .nf, which nothing checks|.nf\nKeskmine = 5\nMax erinevus = 0\n.fi
+fail|an example in .nf, its mean wrong|.nf\n$command\n$wrong\n.fi
+fail|an example in 'nf, its mean wrong|'nf\n$command\n$wrong\n'fi
+fail|a line of the report in .nf left open, which nothing checks|.nf\n4.\t10\t2.2
+CASES
+
+# The page's own example made another.
+zcat -f "$page" | sed 's/Keskmine = 7\.8$/Keskmine = 7.6/' >"$work/hinded.1"
+expect fail 'the example, its mean wrong'
+zcat -f "$page" | sed '/^\.EX$/,/^\.EE$/{/^\$ printf/d}' >"$work/hinded.1"
+expect fail 'the example, without its command'
+
+((failed == 0)) && echo "man_page.sh checks every display that shows what hinded writes"
+exit $failed
