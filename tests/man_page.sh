@@ -3,7 +3,7 @@
 # version, both man and mandoc give it the header and footer of a program's
 # page of its own version, and each of its displays (.EX or .nf, as mandoc's
 # parser finds them) that shows what the program writes is a command that
-# gives it grades and then what it writes for them; at least one is.
+# gives it input and then what it writes for that; at least one is.
 # Arguments: PAGE (hinded.1, or hinded.1.gz) VERSION COMMAND..., COMMAND being
 # the program or an emulator followed by it.
 set -u
@@ -80,23 +80,26 @@ mandoc -Ttree "$page" | awk -v end="$(wc -l <"$work/source")" '
     }
     END { if (first) print first, end + 1 }' >"$work/displays"
 # Each display that shows what the program writes, by its text as in
-# readme_example.sh, must be a command that gives the program grades, and then
-# what it writes for them. The source's lines between the display's macros
-# are the display's, an unpaddable blank "\ " a blank.
+# readme_example.sh, must be a command that gives the program its input, and
+# then what it writes for it: printf of input with no quote, no % and no
+# backslash but those of line ends, "\en" in the source. The source's lines
+# between the display's macros are the display's, an unpaddable blank "\ " a
+# blank.
 shows_program='Sisesta [0-9]+\. hinne:|Keskmine|Max erinevus|Mustad lambad|^[1-5]\.	'
-command_line="^\\\$ printf '([-+0-9 ]+)\\\\en' \\| hinded\$"
+command_line="^\\\$ printf '(([^'\\\\%]|\\\\en)*)' \\| hinded\$"
 checked=0
 while read -r first last; do
     sed -n "$((first + 1)),$((last - 1))p" "$work/source" | sed 's/\\ / /g' >"$work/display"
     grep -q -E "$shows_program" "$work/display" || continue
     label="the display at line $first of the page's source"
     if [[ ! $(head -n 1 "$work/display") =~ $command_line ]]; then
-        echo "FAIL: $label shows what hinded writes, but not after a command that gives it grades, \$ printf 'GRADES\\en' | hinded: nothing checks it:"
+        echo "FAIL: $label shows what hinded writes, but not after a command that gives it input, \$ printf 'INPUT' | hinded: nothing checks it:"
         head -n 3 "$work/display" | cat -A | sed 's/^/  /'
         failed=1
         continue
     fi
-    printf '%s\n' "${BASH_REMATCH[1]}" | "${program[@]}" >"$work/written"
+    input=${BASH_REMATCH[1]//\\en/$'\n'}
+    printf '%s' "$input" | "${program[@]}" >"$work/written"
     status=$?
     if ((status != 0)); then
         echo "FAIL: $label: hinded ends with status $status"

@@ -2,7 +2,7 @@
 # man_page_verdicts.sh PAGE VERSION COMMAND...: man_page.sh given PAGE with one
 # more paragraph at its end, or with its example made another: each display
 # that shows what the program writes must be what it writes after the command
-# that gives it grades, and one that nothing checks is refused, with a line
+# that gives it input, and one that nothing checks is refused, with a line
 # that names the display. COMMAND as in man_page.sh.
 set -u
 page=$1 version=$2
@@ -52,6 +52,10 @@ command="\$ printf '5 5 5 5 5\\\\en' | hinded"
 equal='Sisesta 1. hinne: Sisesta 2. hinne: Sisesta 3. hinne: Sisesta 4. hinne: Sisesta 5. hinne: Keskmine = 5'
 equal+='\n1.\t5\t0\n2.\t5\t0\n3.\t5\t0\n4.\t5\t0\n5.\t5\t0\nMax erinevus = 0'
 wrong=${equal/Keskmine = 5/Keskmine = 5.2}
+# Input that is no number after a grade, 6, 0, 0, 0, 0.
+no_number="\$ printf '6 x\\\\en' | hinded"
+no_number+='\nSisesta 1. hinne: Sisesta 2. hinne: Sisesta 3. hinne: Sisesta 4. hinne: Sisesta 5. hinne: Keskmine = 1.2'
+no_number+='\n1.\t6\t4.8\n2.\t0\t-1.2\n3.\t0\t-1.2\n4.\t0\t-1.2\n5.\t0\t-1.2\nMax erinevus = 4.8\nMustad lambad on 1\\ \\ '
 while IFS='|' read -r verdict name text; do
     expect "$verdict" "$name" "$text"
 done <<CASES
@@ -61,6 +65,9 @@ fail|a second example, in .RS, a blank for a tab|.RS 4\n.EX\n$command\n${equal/3
 fail|a second example, without its command|.EX\n$equal\n.EE
 fail|a second example, its command another program's|.EX\n${command/hinded/cat}\n$equal\n.EE
 fail|a second example, its lines bold|.EX\n$command\n.B ${equal//\\n/\\n.B }\n.EE
+pass|a second example, of input that is no number|.EX\n$no_number\n.EE
+fail|a second example, of input that is no number, a deviation wrong|.EX\n${no_number/2.\\t0\\t-1.2/2.\\t0\\t1.2}\n.EE
+fail|a second example, its command with a % in it|.EX\n${command/5 5 5 5 5/5 5 5 5 %d}\n$equal\n.EE
 pass|a display of the shell|.nf\n\$ man hinded\n.fi
 fail|the report alone in .nf, which nothing checks|.nf\nKeskmine = 5\nMax erinevus = 0\n.fi
 fail|an example in .nf, its mean wrong|.nf\n$command\n$wrong\n.fi
