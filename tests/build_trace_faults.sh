@@ -43,7 +43,12 @@ native_package=$(dpkg-query -S "$native_compiler" | sed 's/: .*//')
 native_sums=$(dpkg-query --control-path "$native_package" md5sums)
 cross_compiler=$(readlink -f /usr/bin/aarch64-linux-gnu-g++)
 cross_package=$(dpkg-query -S "$cross_compiler" | sed 's/: .*//')
-gcc=${cross_compiler##*-}
+# Where each compiler keeps its own programs and headers, as it says itself:
+# Debian 12's GCC keeps cc1plus in /usr/lib/gcc, Debian 13's in /usr/libexec/gcc.
+native_cc1plus=$(/usr/bin/x86_64-linux-gnu-g++ -print-prog-name=cc1plus)
+cross_cc1plus=$(/usr/bin/aarch64-linux-gnu-g++ -print-prog-name=cc1plus)
+cross_include=$(/usr/bin/aarch64-linux-gnu-g++ -print-file-name=include)
+mingw_cc1plus=$(/usr/bin/i686-w64-mingw32-g++-posix -print-prog-name=cc1plus)
 
 # The database that dpkg's tools read: this machine's, copied where a case
 # changes it; the packages' file lists are read where dpkg keeps them.
@@ -219,10 +224,10 @@ trace() {
 # traces show them; any other STEP is itself.
 group() {
     case $1 in
-    cross) echo ran:/usr/bin/aarch64-linux-gnu-g++ cross_files compiled:/usr/lib/gcc-cross/aarch64-linux-gnu/$gcc/cc1plus ;;
-    cross_files) echo read:/usr/lib/gcc-cross/aarch64-linux-gnu/$gcc/include/stddef.h read:/usr/lib/aarch64-linux-gnu/libc.so.6 ;;
-    mingw) echo ran:/usr/bin/i686-w64-mingw32-g++-posix read:/usr/i686-w64-mingw32/lib/libmsvcrt.a compiled:/usr/lib/gcc/i686-w64-mingw32/$gcc-posix/cc1plus ;;
-    native) echo precompiled compiled:/usr/lib/gcc/x86_64-linux-gnu/$gcc/cc1plus ;;
+    cross) echo ran:/usr/bin/aarch64-linux-gnu-g++ cross_files compiled:$cross_cc1plus ;;
+    cross_files) echo read:$cross_include/stddef.h read:/usr/lib/aarch64-linux-gnu/libc.so.6 ;;
+    mingw) echo ran:/usr/bin/i686-w64-mingw32-g++-posix read:/usr/i686-w64-mingw32/lib/libmsvcrt.a compiled:$mingw_cc1plus ;;
+    native) echo precompiled compiled:$native_cc1plus ;;
     precompiled) echo ran:/usr/bin/g++ relative:debian/rules "in:$build/source" ;;
     uncompiled) printf "read:$build/source/%s\n" "${sources[@]}" ;;
     compiled:*) printf "compiling:${1#compiled:}:$build/source/%s\n" "${sources[@]}" ;;
@@ -273,9 +278,9 @@ the MinGW compiler and runtime, as recorded|amd64|db||mingw
 the native compiler, and debian/rules run by make from the tree|amd64|db||native
 the build's own files in its TMPDIR, made and then read or run|amd64|db||native made:$build/tmp/ccA1.s read:$build/tmp/ccA1.s made:$build/tmp/VM4Z ran:$build/tmp/VM4Z
 what the build reads of the kernel, its devices, /etc and dpkg's database|amd64|db||native read:/proc/self/maps read:/sys/devices/system/cpu/online read:/dev/null read:/dev/urandom read:/etc/ld.so.cache read:/etc/ld.so.conf.d/x86_64-linux-gnu.conf read:/etc/passwd read:/etc/dpkg/dpkg.cfg read:/var/lib/dpkg/status read:/var/lib/dpkg/info/dpkg.list read:/var/lib/dpkg/triggers/File
-the compiler's own processes, one of them a line written in two|amd64|db||native as:102:ran:/usr/lib/gcc/x86_64-linux-gnu/$gcc/cc1plus as:103:ran:/usr/bin/x86_64-linux-gnu-as split:read:/usr/include/stdio.h
+the compiler's own processes, one of them a line written in two|amd64|db||native as:102:ran:$native_cc1plus as:103:ran:/usr/bin/x86_64-linux-gnu-as split:read:/usr/include/stdio.h
 a trace with the lines of a compiler's process cut out|amd64|db|its lines cut: 102|native cut:102
-a trace with the end of a compiler's process cut out|amd64|db|its lines cut: 102|native unended:102:ran:/usr/lib/gcc/x86_64-linux-gnu/$gcc/cc1plus
+a trace with the end of a compiler's process cut out|amd64|db|its lines cut: 102|native unended:102:ran:$native_cc1plus
 a trace with a process that the build did not start|amd64|db|no process of the build started: 300|native unstarted:300:read:/usr/include/stdio.h
 a header that no package holds, in a line written in two|amd64|db|no package's: /usr/local/include/stdio.h|native split:read:/usr/local/include/stdio.h
 a record written again after the build, dated after the trace|later_date|db|dated after the trace's end|native
@@ -320,11 +325,11 @@ a cross compiler installed at another version than the record's|arm64|other_inst
 a record without the MinGW runtime whose files were read|no_mingw_runtime|db|not recorded: mingw-w64-i686-dev:all|mingw
 a record whose C library is amd64's alone, and arm64's was read|no_arm64_libc|db|not recorded: libc6:arm64|cross
 a trace of no dpkg-buildpackage|amd64|db|no dpkg-buildpackage|
-a header that the build wrote, which the compiler read|amd64|db||native made:$build/source/obj/config.h compiling:/usr/lib/gcc/x86_64-linux-gnu/$gcc/cc1plus:$build/source/obj/config.h
+a header that the build wrote, which the compiler read|amd64|db||native made:$build/source/obj/config.h compiling:$native_cc1plus:$build/source/obj/config.h
 a source changed in the tree after dpkg-source -x|amd64|db|nor written by the build: $build/source/main.cpp|native edited:main.cpp
 a build whose compiles ran before the trace, by debian/rules build|amd64|db|that no compiler read in the trace: main.cpp|precompiled
 the program's sources read by another program than the compiler|amd64|db|that no compiler read in the trace: main.cpp|precompiled uncompiled
-a header of the tree that the compiler read and the build did not write|amd64|db|nor made by the build: $build/source/obj/config.h|native compiling:/usr/lib/gcc/x86_64-linux-gnu/$gcc/cc1plus:$build/source/obj/config.h
+a header of the tree that the compiler read and the build did not write|amd64|db|nor made by the build: $build/source/obj/config.h|native compiling:$native_cc1plus:$build/source/obj/config.h
 a trace whose first program is another, which runs dpkg-buildpackage|amd64|db|a trace that begins with no run of dpkg-buildpackage|root:/usr/bin/make ran:/usr/bin/dpkg-buildpackage native
 a trace whose first program is a dpkg-buildpackage of /usr/local|amd64|db|a trace that begins with no run of dpkg-buildpackage|root:/usr/local/bin/dpkg-buildpackage native
 a dpkg-buildpackage that another package than dpkg-dev holds|amd64|moved_root|is not dpkg-dev's|native
