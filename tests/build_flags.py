@@ -296,6 +296,33 @@ def owned_by_dpkg(paths):
     return {path for path in paths if OWNED[path]}
 
 
+@functools.cache
+def links_in(package, system_dirs):
+    """The real paths of the files that PACKAGE's links in SYSTEM_DIRS name, by
+    its own list of files (dpkg-query -L)."""
+    answer = subprocess.run(["dpkg-query", "-L", package], capture_output=True, text=True)
+    return {os.path.realpath(path) for path in answer.stdout.splitlines()
+            if path.startswith(system_dirs) and os.path.islink(path)}
+
+
+def linked_from(paths, system_dirs):
+    """Which of PATHS, installed packages' files outside SYSTEM_DIRS, a link of
+    their package's in SYSTEM_DIRS names. GCC names a header that it reached
+    through a link by its real path (Debian's GCC canonicalises system
+    headers), and Debian 13's linux-libc-dev links its asm headers from the C
+    library's folder to /usr/lib/linux/uapi."""
+    found = set()
+    for path in owned_by_dpkg(paths):
+        answer = subprocess.run(["dpkg-query", "-S", re.sub(r"([*?\[\]\\])", r"\\\1", path)],
+                                capture_output=True, text=True)
+        packages = {line.split(": ", 1)[0] for line in answer.stdout.splitlines()
+                    if ": " in line and not line.startswith("diversion by ")}
+        if any(path in links_in(owner, system_dirs)
+               for package in packages for owner in package.split(", ")):
+            found.add(path)
+    return found
+
+
 def dependencies(arguments):
     """The files that the command's compile reads, as the compiler itself lists
     them (-M): its source, each header and each -include, by the names it reads
@@ -369,6 +396,8 @@ def project_lines(arguments):
     systems = owned_by_dpkg([candidate for candidates in named.values() for candidate in candidates
                              if candidate.startswith(system_dirs)])
     system_files = {path for path, candidates in named.items() if systems.intersection(candidates)}
+    system_files |= linked_from([path for path in read if path not in system_files
+                                 and not os.path.realpath(path).startswith(root)], system_dirs)
     known = set(read) | {os.path.realpath(path) for path in read}
 
     def own(path):
