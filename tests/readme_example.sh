@@ -3,9 +3,10 @@
 # by its text (a prompt, the report's words, or a line of a grade's deviation),
 # must be one of two kinds, and be what the program writes; any other is
 # refused, as nothing checks it. The blocks are those that GitHub shows, as
-# cmark-gfm, its parser, reads README.md: each code block, fenced or indented,
-# wherever it stands (in a list item or a block quote too), and the text of
-# each HTML <pre> (in a table cell too). Its first block is of the first kind:
+# cmark-gfm, its parser, reads README.md with the extensions that GitHub
+# turns on: each code block, fenced or indented, wherever it stands (in a list
+# item, a block quote or a footnote too), and the text of each HTML <pre> (in a
+# table cell too). Its first block is of the first kind:
 # a dialogue at a terminal, the five grades typed after their prompts, and
 # then the report. The grades are given to the program, and what a terminal
 # would show of that must be the block to the byte. At a terminal the grade
@@ -31,7 +32,8 @@ done
 # table cell"; the number of the code block under "**Input.**" goes to
 # $work/input.
 shows_program='Sisesta [0-9]+\. hinne:|Keskmine|Max erinevus|Mustad lambad|^[1-5]\.	'
-if ! cmark-gfm --sourcepos -e table -t xml "$readme" >"$work/tree.xml"; then
+extensions=(-e table -e strikethrough -e autolink -e tagfilter -e tasklist -e footnotes)
+if ! cmark-gfm --sourcepos "${extensions[@]}" -t xml "$readme" >"$work/tree.xml"; then
     echo "FAIL: cmark-gfm cannot read $readme"
     exit 1
 fi
@@ -43,7 +45,10 @@ import xml.etree.ElementTree as ET
 
 tree, work = sys.argv[1:]
 ns = "{http://commonmark.org/xml/1.0}"
-places = {"item": "a list item", "block_quote": "a block quote", "table_cell": "a table cell"}
+# cmark-gfm's XML has no name for a footnote's nodes, its definition and its
+# reference: it writes each as "<unknown>", which is no XML element's name.
+places = {"item": "a list item", "tasklist": "a task list item", "block_quote": "a block quote",
+          "table_cell": "a table cell", "unknown": "a footnote"}
 blocks = []  # [what, line, where, text]
 after_input = False  # a paragraph that begins with **Input.** has been read
 input_block = None
@@ -133,7 +138,9 @@ def walk(node, where):
             walk(child, inner)
 
 
-walk(ET.parse(tree).getroot(), [])
+with open(tree, "rb") as file:
+    xml = file.read().replace(b"<<unknown>", b"<unknown").replace(b"</<unknown>>", b"</unknown>")
+walk(ET.fromstring(xml), [])
 with open(work + "/blocks", "w", encoding="utf-8") as index:
     for n, (what, line, where, text) in enumerate(blocks, 1):
         if text and not text.endswith("\n"):

@@ -74,6 +74,9 @@ pass|a second dialogue in a list item|- Five equal grades:\n\n  \`\`\`\n  ${equa
 fail, in a list item|a second dialogue in a list item, its mean wrong|- Five equal grades:\n\n  \`\`\`\n  ${wrong//\\n/\\n  }\n  \`\`\`
 fail, in a block quote|a second dialogue in a block quote, its mean wrong|> \`\`\`\n> ${wrong//\\n/\\n> }\n> \`\`\`
 fail, in a block quote in a list item|a second dialogue in a block quote in a list item, its mean wrong|- > \`\`\`\n  > ${wrong//\\n/\\n  > }\n  > \`\`\`
+fail, in a task list item|a second dialogue in a task list item, its mean wrong|- [x] Five equal grades:\n\n  \`\`\`\n  ${wrong//\\n/\\n  }\n  \`\`\`
+pass|a second dialogue in a footnote|Five equal grades.[^9]\n\n[^9]: Their report:\n\n    \`\`\`\n    ${equal//\\n/\\n    }\n    \`\`\`
+fail, in a footnote|a second dialogue in a footnote, its mean wrong|Five equal grades.[^9]\n\n[^9]: Their report:\n    \`\`\`\n    ${wrong//\\n/\\n    }\n    \`\`\`
 pass|a second dialogue in HTML's <pre>|<pre>\n$equal\n</pre>
 fail|a second dialogue in HTML's <pre>, its mean wrong|<pre>\n$wrong\n</pre>
 fail|the report alone in HTML's <pre>, its words in tags|<pre><b>Keskmine</b> = 5\n</pre>
