@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # README.md's examples: every block of it that shows what the program writes,
-# by its text (a prompt, the report's words, or a line of a grade's deviation),
+# by its text (a word of a prompt or of the report, or a grade's row),
 # must be one of two kinds, and be what the program writes; any other is
 # refused, as nothing checks it. The blocks are those that GitHub shows, as
 # cmark-gfm, its parser, reads README.md with the extensions that GitHub
@@ -31,7 +31,11 @@ done
 # where it is, as "block at line 12, in a list item" or "<pre> at line 40, in a
 # table cell"; the number of the code block under "**Input.**" goes to
 # $work/input.
-shows_program='Sisesta [0-9]+\. hinne:|Keskmine|Max erinevus|Mustad lambad|^[1-5]\.	'
+# A block shows the program's text where a line of it holds one of its words,
+# in small letters or capitals, or is laid out as a grade's row: a position, a
+# blank or a tab (roff's \t too), and a number. Loosely, so that a block that
+# shows the text in another layout is refused, not passed over unread.
+shows_program='hinne|keskmine|erinevus|lambad|^[[:space:]]*[1-5]\.([[:space:]]|\\t)+[-+]?[0-9]'
 extensions=(-e table -e strikethrough -e autolink -e tagfilter -e tasklist -e footnotes)
 if ! cmark-gfm --sourcepos "${extensions[@]}" -t xml "$readme" >"$work/tree.xml"; then
     echo "FAIL: cmark-gfm cannot read $readme"
@@ -198,7 +202,7 @@ input_block=$(cat "$work/input" 2>/dev/null)
 input_checked=1
 for n in "${!index[@]}"; do
     block=$work/block-$((n + 1)) label="$name's ${index[n]}"
-    grep -q -E "$shows_program" "$block" || continue
+    grep -q -i -E "$shows_program" "$block" || continue
     if [[ $(head -n 1 "$block") == "$prompts"* ]]; then
         written "${first_grades[@]}"
         head -n "$(wc -l <"$block")" "$work/written" >"$work/from_file"

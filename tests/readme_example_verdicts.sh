@@ -84,6 +84,11 @@ fail, in a table cell|the report alone in HTML's <pre> in a table cell|| Grades 
 fail|the report alone, which nothing checks|\`\`\`\nKeskmine = 7.8\nMax erinevus = 3.8\n\`\`\`
 fail|a line of the report alone, which nothing checks|\`\`\`\n4.\t10\t2.2\n\`\`\`
 fail|the black sheep alone, which nothing checks|\`\`\`\nMustad lambad on 5  \n\`\`\`
+fail|rows alone, blanks for tabs, which nothing checks|\`\`\`\n1. 8 0.2\n2. 9 1.2\n\`\`\`
+fail|a row alone, indented, which nothing checks|\`\`\`\n  4.\t10\t2.2\n\`\`\`
+fail|a prompt alone, without its colon, which nothing checks|\`\`\`\nSisesta 1. hinne\n\`\`\`
+fail|the mean alone, in small letters, which nothing checks|\`\`\`\nkeskmine = 7.8\n\`\`\`
+pass|the report's words in code spans of prose|The report begins with \`Keskmine = 7.8\` and ends with \`Mustad lambad on 5\`.
 pass|the grades from a file, again|\`\`\`\n${prompts}Keskmine = 7.8\n\`\`\`
 pass|the grades from a file, two lines|\`\`\`\n${prompts}Keskmine = 7.8\n1.\t8\t0.2\n\`\`\`
 fail|the grades from a file, the mean wrong|\`\`\`\n${prompts}Keskmine = 7.6\n\`\`\`
