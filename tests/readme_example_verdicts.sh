@@ -57,12 +57,19 @@ equal='Sisesta 1. hinne: 5\nSisesta 2. hinne: 5\nSisesta 3. hinne: 5\nSisesta 4.
 equal+='\nKeskmine = 5\n1.\t5\t0\n2.\t5\t0\n3.\t5\t0\n4.\t5\t0\n5.\t5\t0\nMax erinevus = 0'
 # The same, its mean wrong.
 wrong=${equal/Keskmine = 5/Keskmine = 5.2}
+# The grades 1 to 5, whose report ends with two black sheep, each followed by
+# two blanks.
+sheep='Sisesta 1. hinne: 1\nSisesta 2. hinne: 2\nSisesta 3. hinne: 3\nSisesta 4. hinne: 4\nSisesta 5. hinne: 5'
+sheep+='\nKeskmine = 3\n1.\t1\t-2\n2.\t2\t-1\n3.\t3\t0\n4.\t4\t1\n5.\t5\t2\nMax erinevus = 2\nMustad lambad on 1  5  '
 prompts='Sisesta 1. hinne: Sisesta 2. hinne: Sisesta 3. hinne: Sisesta 4. hinne: Sisesta 5. hinne: '
 while IFS='|' read -r verdict name text; do
     expect "$verdict" "$name" "$text"
 done <<EOF
 pass|a second dialogue, with its own grades|\`\`\`\n$equal\n\`\`\`
 fail|a second dialogue, its mean wrong|\`\`\`\n$wrong\n\`\`\`
+pass|a second dialogue with black sheep|\`\`\`\n$sheep\n\`\`\`
+fail|a second dialogue, a black sheep wrong|\`\`\`\n${sheep/on 1  5  /on 1  4  }\n\`\`\`
+fail|a second dialogue, its last blanks lost|\`\`\`\n${sheep/on 1  5  /on 1  5}\n\`\`\`
 fail|a second dialogue, a blank for a tab|\`\`\`\n${equal/3.\\t5\\t0/3. 5 0}\n\`\`\`
 fail|a second dialogue, fenced with ~~~|~~~\n${equal/Max erinevus = 0/Max erinevus = 1}\n~~~
 fail|a second dialogue, fenced with a language|\`\`\`text\n${equal/Max erinevus = 0/Max erinevus = 1}\n\`\`\`
@@ -92,8 +99,14 @@ pass|the report's words in code spans of prose|The report begins with \`Keskmine
 pass|the grades from a file, again|\`\`\`\n${prompts}Keskmine = 7.8\n\`\`\`
 pass|the grades from a file, two lines|\`\`\`\n${prompts}Keskmine = 7.8\n1.\t8\t0.2\n\`\`\`
 fail|the grades from a file, the mean wrong|\`\`\`\n${prompts}Keskmine = 7.6\n\`\`\`
+fail|the grades from a file, two lines, the second wrong|\`\`\`\n${prompts}Keskmine = 7.8\n1.\t8\t0.3\n\`\`\`
 pass|a block of the shell|\`\`\`sh\nbuild/default/hinded < grades.txt\n\`\`\`
 EOF
+# The first block's last line made another: its black sheep, its blanks.
+sed 's/^Mustad lambad on 5  $/Mustad lambad on 4  /' "$readme" >"$work/README.md"
+expect fail "the first block, its black sheep wrong"
+sed 's/^\(Mustad lambad on 5\)  $/\1/' "$readme" >"$work/README.md"
+expect fail "the first block, its last blanks lost"
 # The block under "**Input.**" made another kind: it is no longer checked as
 # what the program writes from a file.
 sed '/^\*\*Input\.\*\*/,/^```$/{/^```$/{n;s/^Sisesta 1\. hinne: Sisesta 2\. hinne: .*/Keskmine = 7.8/}}' "$readme" >"$work/README.md"
