@@ -85,12 +85,12 @@ mandoc -Ttree "$page" | awk -v end="$(wc -l <"$work/source")" '
 # backslash but those of line ends, "\en" in the source. The source's lines
 # between the display's macros are the display's, an unpaddable blank "\ " a
 # blank.
-shows_program='Sisesta [0-9]+\. hinne:|Keskmine|Max erinevus|Mustad lambad|^[1-5]\.	'
+shows_program='hinne|keskmine|erinevus|lambad|^[[:space:]]*[1-5]\.([[:space:]]|\\t)+[-+]?[0-9]'
 command_line="^\\\$ printf '(([^'\\\\%]|\\\\en)*)' \\| hinded\$"
 checked=0
 while read -r first last; do
     sed -n "$((first + 1)),$((last - 1))p" "$work/source" | sed 's/\\ / /g' >"$work/display"
-    grep -q -E "$shows_program" "$work/display" || continue
+    grep -q -i -E "$shows_program" "$work/display" || continue
     label="the display at line $first of the page's source"
     if [[ ! $(head -n 1 "$work/display") =~ $command_line ]]; then
         echo "FAIL: $label shows what hinded writes, but not after a command that gives it input, \$ printf 'INPUT' | hinded: nothing checks it:"

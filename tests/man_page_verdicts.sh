@@ -72,6 +72,11 @@ pass|a display of the shell|.nf\n\$ man hinded\n.fi
 fail|the report alone in .nf, which nothing checks|.nf\nKeskmine = 5\nMax erinevus = 0\n.fi
 fail|an example in .nf, its mean wrong|.nf\n$command\n$wrong\n.fi
 fail|an example in 'nf, its mean wrong|'nf\n$command\n$wrong\n'fi
+fail|rows alone in .nf, blanks for tabs, which nothing checks|.nf\n1. 8 0.2\n2. 9 1.2\n.fi
+fail|a row alone in .nf, indented, which nothing checks|.nf\n  4.\t10\t2.2\n.fi
+fail|a row alone in .nf, roff's \\t for its tabs, which nothing checks|.nf\n4.\\\\t10\\\\t2.2\n.fi
+fail|a prompt alone in .nf, without its colon, which nothing checks|.nf\nSisesta 1. hinne\n.fi
+fail|an example, roff's \\t for its tabs|.EX\n$command\n${equal//\\t/\\\\t}\n.EE
 fail|a line of the report in .nf left open, which nothing checks|.nf\n4.\t10\t2.2
 CASES
 
