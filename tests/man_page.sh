@@ -2,8 +2,9 @@
 # The man page: mandoc's lint finds nothing in it, man renders it, with the
 # version, both man and mandoc give it the header and footer of a program's
 # page of its own version, and each of its displays (.EX or .nf, as mandoc's
-# parser finds them) that shows what the program writes is a command that
-# gives it input and then what it writes for that; at least one is.
+# parser finds them) that shows what the program writes shows, as mandoc
+# renders it, a command that gives it input and then what it writes for that;
+# at least one is.
 # Arguments: PAGE (hinded.1, or hinded.1.gz) VERSION COMMAND..., COMMAND being
 # the program or an emulator followed by it.
 set -u
@@ -14,8 +15,8 @@ source "$(dirname "$0")/show_difference.sh"
 page=$1 version=$2
 shift 2
 program=("$@")
-for tool in mandoc man; do
-    command -v $tool >/dev/null || skip "$tool is missing (Debian's mandoc and man-db)"
+for tool in mandoc man python3; do
+    command -v $tool >/dev/null || skip "$tool is missing (Debian's mandoc, man-db and python3)"
 done
 failed=0
 work=$(mktemp -d)
@@ -79,38 +80,81 @@ mandoc -Ttree "$page" | awk -v end="$(wc -l <"$work/source")" '
         }
     }
     END { if (first) print first, end + 1 }' >"$work/displays"
+# What a display shows is what mandoc renders of it, in a page of the page's
+# title line and that display alone: comments and font changes show nothing,
+# and an unpaddable blank (\ ) is a blank. It is read from mandoc's HTML, in
+# whose <pre> a tab stays a tab and an unpaddable blank at a line's end stays
+# there, where a terminal would show blanks for the one and nothing for the
+# other.
+# shown HTML TEXT: the text of each <pre> of mandoc's HTML into TEXT, each
+# ending with a line end.
+shown() {
+    python3 - "$1" "$2" <<'PYTHON'
+import html.parser
+import sys
+
+
+class Pre(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.depth, self.texts = 0, []
+
+    def handle_starttag(self, tag, attrs):
+        if tag == "pre":
+            if self.depth == 0:
+                self.texts.append("")
+            self.depth += 1
+
+    def handle_endtag(self, tag):
+        if tag == "pre" and self.depth:
+            self.depth -= 1
+
+    def handle_data(self, data):
+        if self.depth:
+            self.texts[-1] += data.replace("\u00a0", " ")
+
+
+pre = Pre()
+with open(sys.argv[1], encoding="utf-8") as file:
+    pre.feed(file.read())
+pre.close()
+with open(sys.argv[2], "w", encoding="utf-8") as file:
+    file.writelines(text if text.endswith("\n") else text + "\n" for text in pre.texts if text)
+PYTHON
+}
 # Each display that shows what the program writes, by its text as in
-# readme_example.sh, must be a command that gives the program its input, and
-# then what it writes for it: printf of input with no quote, no % and no
-# backslash but those of line ends, "\en" in the source. The source's lines
-# between the display's macros are the display's, an unpaddable blank "\ " a
-# blank.
+# readme_example.sh, in its source or as it is shown, must show a command that
+# gives the program its input, and then what it writes for it: printf of input
+# with no quote, no % and no backslash but those of line ends, "\n".
 shows_program='hinne|keskmine|erinevus|lambad|^[[:space:]]*[1-5]\.([[:space:]]|\\t)+[-+]?[0-9]'
-command_line="^\\\$ printf '(([^'\\\\%]|\\\\en)*)' \\| hinded\$"
+command_line="^\\\$ printf '(([^'\\\\%]|\\\\n)*)' \\| hinded\$"
+title=$(grep -m 1 "^[.']TH" "$work/source")
 checked=0
 while read -r first last; do
-    sed -n "$((first + 1)),$((last - 1))p" "$work/source" | sed 's/\\ / /g' >"$work/display"
-    grep -q -i -E "$shows_program" "$work/display" || continue
+    sed -n "$((first + 1)),$((last - 1))p" "$work/source" >"$work/display"
+    { echo "$title" && sed -n "$first,${last}p" "$work/source"; } | mandoc -Thtml -Ofragment >"$work/display.html"
+    shown "$work/display.html" "$work/shown"
+    grep -q -i -E "$shows_program" "$work/display" "$work/shown" || continue
     label="the display at line $first of the page's source"
-    if [[ ! $(head -n 1 "$work/display") =~ $command_line ]]; then
-        echo "FAIL: $label shows what hinded writes, but not after a command that gives it input, \$ printf 'INPUT' | hinded: nothing checks it:"
-        head -n 3 "$work/display" | cat -A | sed 's/^/  /'
+    if [[ ! $(head -n 1 "$work/shown") =~ $command_line ]]; then
+        echo "FAIL: $label shows what hinded writes, but not after a command that gives it input, \$ printf 'INPUT' | hinded: nothing checks it; mandoc shows:"
+        head -n 3 "$work/shown" | cat -A | sed 's/^/  /'
         failed=1
         continue
     fi
-    input=${BASH_REMATCH[1]//\\en/$'\n'}
+    input=${BASH_REMATCH[1]//\\n/$'\n'}
     printf '%s' "$input" | "${program[@]}" >"$work/written"
     status=$?
     if ((status != 0)); then
         echo "FAIL: $label: hinded ends with status $status"
         failed=1
     fi
-    tail -n +2 "$work/display" >"$work/shown"
-    if cmp -s "$work/shown" "$work/written"; then
+    tail -n +2 "$work/shown" >"$work/output"
+    if cmp -s "$work/output" "$work/written"; then
         checked=$((checked + 1))
     else
-        echo "FAIL: the output in $label is not what hinded writes:"
-        show_difference "$work/shown" "$work/written" "the page's example" "what hinded writes" | sed 's/^/  /'
+        echo "FAIL: the output in $label, as mandoc shows it, is not what hinded writes:"
+        show_difference "$work/output" "$work/written" "the page's example" "what hinded writes" | sed 's/^/  /'
         failed=1
     fi
 done <"$work/displays"

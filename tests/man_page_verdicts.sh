@@ -11,8 +11,8 @@ program=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/skip.sh
 source "$here/skip.sh"
-for tool in mandoc man; do
-    command -v $tool >/dev/null || skip "$tool is missing (Debian's mandoc and man-db)"
+for tool in mandoc man python3; do
+    command -v $tool >/dev/null || skip "$tool is missing (Debian's mandoc, man-db and python3)"
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -64,7 +64,12 @@ fail|a second example, its mean wrong|.EX\n$command\n$wrong\n.EE
 fail|a second example, in .RS, a blank for a tab|.RS 4\n.EX\n$command\n${equal/3.\\t5\\t0/3. 5 0}\n.EE\n.RE
 fail|a second example, without its command|.EX\n$equal\n.EE
 fail|a second example, its command another program's|.EX\n${command/hinded/cat}\n$equal\n.EE
-fail|a second example, its lines bold|.EX\n$command\n.B ${equal//\\n/\\n.B }\n.EE
+pass|a second example, its lines bold, which shows the same text|.EX\n$command\n.B ${equal//\\n/\\n.B }\n.EE
+fail|a second example, its lines bold, its mean wrong|.EX\n$command\n.B ${wrong//\\n/\\n.B }\n.EE
+pass|a second example, its words bold by font escapes|.EX\n\\\\fB${command}\\\\fR\n${equal//Keskmine/\\\\fBKeskmine\\\\fR}\n.EE
+fail|a second example, its words bold by font escapes, its mean wrong|.EX\n$command\n${wrong//Keskmine/\\\\fBKeskmine\\\\fR}\n.EE
+pass|a second example, with a comment line|.EX\n$command\n.\\\\" the report\n$equal\n.EE
+fail|a second example, with a comment line, its mean wrong|.EX\n$command\n.\\\\" the report\n$wrong\n.EE
 pass|a second example, of input that is no number|.EX\n$no_number\n.EE
 fail|a second example, of input that is no number, a deviation wrong|.EX\n${no_number/2.\\t0\\t-1.2/2.\\t0\\t1.2}\n.EE
 fail|a second example, its command with a % in it|.EX\n${command/5 5 5 5 5/5 5 5 5 %d}\n$equal\n.EE
