@@ -4,7 +4,7 @@
 # page of its own version, and each of its displays (.EX or .nf, as mandoc's
 # parser finds them) that shows what the program writes shows, as mandoc
 # renders it, a command that gives it input and then what it writes for that;
-# at least one is.
+# at least one is; and no tbl table shows it.
 # Arguments: PAGE (hinded.1, or hinded.1.gz) VERSION COMMAND..., COMMAND being
 # the program or an emulator followed by it.
 set -u
@@ -86,40 +86,60 @@ mandoc -Ttree "$page" | awk -v end="$(wc -l <"$work/source")" '
 # whose <pre> a tab stays a tab and an unpaddable blank at a line's end stays
 # there, where a terminal would show blanks for the one and nothing for the
 # other.
-# shown HTML TEXT: the text of each <pre> of mandoc's HTML into TEXT, each
-# ending with a line end.
+# shown HTML TEXT [TABLE]: the text of each <pre> of mandoc's HTML into TEXT,
+# each ending with a line end; and with TABLE, that of each of its tbl tables
+# into TABLE-N (N from 1), a row a line, its cells parted by tabs.
 shown() {
-    python3 - "$1" "$2" <<'PYTHON'
+    python3 - "$@" <<'PYTHON'
 import html.parser
 import sys
 
 
-class Pre(html.parser.HTMLParser):
+class Shown(html.parser.HTMLParser):
     def __init__(self):
         super().__init__(convert_charrefs=True)
         self.depth, self.texts = 0, []
+        self.table, self.tables, self.cell = None, [], False
 
     def handle_starttag(self, tag, attrs):
         if tag == "pre":
             if self.depth == 0:
                 self.texts.append("")
             self.depth += 1
+        elif tag == "table" and ("class", "tbl") in attrs:
+            self.table = []
+            self.tables.append(self.table)
+        elif tag == "tr" and self.table is not None:
+            self.table.append([])
+        elif tag == "td" and self.table:
+            self.table[-1].append("")
+            self.cell = True
 
     def handle_endtag(self, tag):
         if tag == "pre" and self.depth:
             self.depth -= 1
+        elif tag == "td":
+            self.cell = False
+        elif tag == "table":
+            self.table = None
 
     def handle_data(self, data):
+        data = data.replace("\u00a0", " ")
         if self.depth:
-            self.texts[-1] += data.replace("\u00a0", " ")
+            self.texts[-1] += data
+        elif self.cell:
+            self.table[-1][-1] += data
 
 
-pre = Pre()
+shown = Shown()
 with open(sys.argv[1], encoding="utf-8") as file:
-    pre.feed(file.read())
-pre.close()
+    shown.feed(file.read())
+shown.close()
 with open(sys.argv[2], "w", encoding="utf-8") as file:
-    file.writelines(text if text.endswith("\n") else text + "\n" for text in pre.texts if text)
+    file.writelines(text if text.endswith("\n") else text + "\n" for text in shown.texts if text)
+for n, table in enumerate(shown.tables if len(sys.argv) > 3 else [], 1):
+    with open(f"{sys.argv[3]}-{n}", "w", encoding="utf-8") as file:
+        file.writelines("\t".join(cells) + "\n" for cells in table)
 PYTHON
 }
 # Each display that shows what the program writes, by its text as in
@@ -158,6 +178,28 @@ while read -r first last; do
         failed=1
     fi
 done <"$work/displays"
+# A tbl table sets the program's text in columns, which are not its lines:
+# one that shows it is refused, as nothing checks it. The tables of mandoc's
+# HTML of the page are those of its parse tree, in order, each named by the
+# line of its first row.
+mandoc -Ttree "$page" | awk '/ \(tbl options\) / { sub(/:.*/, "", $NF); print $NF }' >"$work/tables"
+mandoc -Thtml -Ofragment "$page" >"$work/page.html"
+shown "$work/page.html" "$work/page" "$work/table"
+tables=("$work"/table-*)
+[[ -e ${tables[0]} ]] || tables=()
+if ((${#tables[@]} != $(wc -l <"$work/tables"))); then
+    echo "FAIL: mandoc's HTML of the page has ${#tables[@]} tables, its parse tree $(wc -l <"$work/tables"): which is which is not known"
+    failed=1
+else
+    n=0
+    while read -r line; do
+        n=$((n + 1))
+        grep -q -i -E "$shows_program" "$work/table-$n" || continue
+        echo "FAIL: the table at line $line of the page's source shows what hinded writes, but in a table's columns, not as its lines: nothing checks it; mandoc shows:"
+        head -n 3 "$work/table-$n" | cat -A | sed 's/^/  /'
+        failed=1
+    done <"$work/tables"
+fi
 if ((checked == 0)); then
     echo "FAIL: the page has no example of what hinded writes that is checked"
     failed=1

@@ -2,8 +2,9 @@
 # man_page_verdicts.sh PAGE VERSION COMMAND...: man_page.sh given PAGE with one
 # more paragraph at its end, or with its example made another: each display
 # that shows what the program writes must be what it writes after the command
-# that gives it input, and one that nothing checks is refused, with a line
-# that names the display. COMMAND as in man_page.sh.
+# that gives it input, and one that nothing checks, a table among them, is
+# refused, with a line that names the display or table. COMMAND as in
+# man_page.sh.
 set -u
 page=$1 version=$2
 shift 2
@@ -20,8 +21,8 @@ failed=0
 
 # expect VERDICT NAME [TEXT]: man_page.sh must pass or fail on PAGE with TEXT
 # (printf's %b) as a paragraph at its end; without TEXT, on $work/hinded.1 as
-# it is. A failure must name a display that begins on the line FROM or later:
-# the first line of TEXT, or else the line of the page's own example.
+# it is. A failure must name a display or table that begins on the line FROM
+# or later: the first line of TEXT, or else the line of the page's own example.
 expect() {
     local verdict=$1 name=$2 got=fail from=$example line
     if (($# > 2)); then
@@ -30,8 +31,8 @@ expect() {
     fi
     env -u CI bash "$here/man_page.sh" "$work/hinded.1" "$version" "${program[@]}" >"$work/out" 2>&1 && got=pass
     line=$(grep -m 1 '^FAIL' "$work/out")
-    if [[ $got == fail ]] && ! { [[ $line =~ display\ at\ line\ ([0-9]+) ]] && ((BASH_REMATCH[1] >= from)); }; then
-        echo "FAIL: $name: man_page.sh's first failure does not name a display at line $from or later; its output:"
+    if [[ $got == fail ]] && ! { [[ $line =~ (display|table)\ at\ line\ ([0-9]+) ]] && ((BASH_REMATCH[2] >= from)); }; then
+        echo "FAIL: $name: man_page.sh's first failure does not name a display or table at line $from or later; its output:"
         sed 's/^/    /' "$work/out"
         failed=1
     elif [[ $got == "$verdict" ]]; then
@@ -82,6 +83,9 @@ fail|a row alone in .nf, indented, which nothing checks|.nf\n  4.\t10\t2.2\n.fi
 fail|a row alone in .nf, roff's \\t for its tabs, which nothing checks|.nf\n4.\\\\t10\\\\t2.2\n.fi
 fail|a prompt alone in .nf, without its colon, which nothing checks|.nf\nSisesta 1. hinne\n.fi
 fail|an example, roff's \\t for its tabs|.EX\n$command\n${equal//\\t/\\\\t}\n.EE
+fail|rows of the report in a table, which nothing checks|.TS\nl l l.\n1.\t5\t0\n2.\t5\t0\n.TE
+fail|a row of the report in a table, its cells parted by ;, which nothing checks|.TS\ntab(;);\nl l l.\n1.;5;0\n.TE
+pass|a table of other text|.TS\nl l.\nA\tB\n.TE
 fail|a line of the report in .nf left open, which nothing checks|.nf\n4.\t10\t2.2
 CASES
 
