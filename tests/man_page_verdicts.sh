@@ -57,6 +57,9 @@ wrong=${equal/Keskmine = 5/Keskmine = 5.2}
 no_number="\$ printf '6 x\\\\en' | hinded"
 no_number+='\nSisesta 1. hinne: Sisesta 2. hinne: Sisesta 3. hinne: Sisesta 4. hinne: Sisesta 5. hinne: Keskmine = 1.2'
 no_number+='\n1.\t6\t4.8\n2.\t0\t-1.2\n3.\t0\t-1.2\n4.\t0\t-1.2\n5.\t0\t-1.2\nMax erinevus = 4.8\nMustad lambad on 1\\ \\ '
+# Its last line, the black sheep, without the unpaddable blanks that the
+# source writes for the two blanks after each.
+blanks_lost=${no_number%'\\ \\ '}
 while IFS='|' read -r verdict name text; do
     expect "$verdict" "$name" "$text"
 done <<CASES
@@ -73,6 +76,8 @@ pass|a second example, with a comment line|.EX\n$command\n.\\\\" the report\n$eq
 fail|a second example, with a comment line, its mean wrong|.EX\n$command\n.\\\\" the report\n$wrong\n.EE
 pass|a second example, of input that is no number|.EX\n$no_number\n.EE
 fail|a second example, of input that is no number, a deviation wrong|.EX\n${no_number/2.\\t0\\t-1.2/2.\\t0\\t1.2}\n.EE
+fail|a second example, of input that is no number, its black sheep wrong|.EX\n${no_number/lambad on 1/lambad on 2}\n.EE
+fail|a second example, of input that is no number, its last blanks lost|.EX\n$blanks_lost\n.EE
 fail|a second example, its command with a % in it|.EX\n${command/5 5 5 5 5/5 5 5 5 %d}\n$equal\n.EE
 pass|a display of the shell|.nf\n\$ man hinded\n.fi
 fail|the report alone in .nf, which nothing checks|.nf\nKeskmine = 5\nMax erinevus = 0\n.fi
@@ -94,6 +99,10 @@ zcat -f "$page" | sed 's/Keskmine = 7\.8$/Keskmine = 7.6/' >"$work/hinded.1"
 expect fail 'the example, its mean wrong'
 zcat -f "$page" | sed '/^\.EX$/,/^\.EE$/{/^\$ printf/d}' >"$work/hinded.1"
 expect fail 'the example, without its command'
+zcat -f "$page" | sed 's/^Mustad lambad on 5\\ \\ $/&4\\ \\ /' >"$work/hinded.1"
+expect fail 'the example, a black sheep too many'
+zcat -f "$page" | sed 's/^\(Mustad lambad on 5\)\\ \\ $/\1/' >"$work/hinded.1"
+expect fail 'the example, its last blanks lost'
 
 ((failed == 0)) && echo "man_page.sh checks every display that shows what hinded writes"
 exit $failed
