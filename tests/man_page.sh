@@ -86,9 +86,10 @@ mandoc -Ttree "$page" | awk -v end="$(wc -l <"$work/source")" '
 # whose <pre> a tab stays a tab and an unpaddable blank at a line's end stays
 # there, where a terminal would show blanks for the one and nothing for the
 # other.
-# shown HTML TEXT [TABLE]: the text of each <pre> of mandoc's HTML into TEXT,
-# each ending with a line end; and with TABLE, that of each of its tbl tables
-# into TABLE-N (N from 1), a row a line, its cells parted by tabs.
+# shown HTML...: for each file NAME.html of mandoc's HTML, the text of each
+# <pre> of it into NAME.text, each ending with a line end, and that of each of
+# its tbl tables into NAME.table-N (N from 1), a row a line, its cells parted
+# by tabs. In one python3, as it is slow to start.
 shown() {
     python3 - "$@" <<'PYTHON'
 import html.parser
@@ -131,15 +132,17 @@ class Shown(html.parser.HTMLParser):
             self.table[-1][-1] += data
 
 
-shown = Shown()
-with open(sys.argv[1], encoding="utf-8") as file:
-    shown.feed(file.read())
-shown.close()
-with open(sys.argv[2], "w", encoding="utf-8") as file:
-    file.writelines(text if text.endswith("\n") else text + "\n" for text in shown.texts if text)
-for n, table in enumerate(shown.tables if len(sys.argv) > 3 else [], 1):
-    with open(f"{sys.argv[3]}-{n}", "w", encoding="utf-8") as file:
-        file.writelines("\t".join(cells) + "\n" for cells in table)
+for path in sys.argv[1:]:
+    shown = Shown()
+    with open(path, encoding="utf-8") as file:
+        shown.feed(file.read())
+    shown.close()
+    name = path.removesuffix(".html")
+    with open(name + ".text", "w", encoding="utf-8") as file:
+        file.writelines(text if text.endswith("\n") else text + "\n" for text in shown.texts if text)
+    for n, table in enumerate(shown.tables, 1):
+        with open(f"{name}.table-{n}", "w", encoding="utf-8") as file:
+            file.writelines("\t".join(cells) + "\n" for cells in table)
 PYTHON
 }
 # Each display that shows what the program writes, by its text as in
@@ -149,16 +152,25 @@ PYTHON
 shows_program='hinne|keskmine|erinevus|lambad|^[[:space:]]*[1-5]\.([[:space:]]|\\t)+[-+]?[0-9]'
 command_line="^\\\$ printf '(([^'\\\\%]|\\\\n)*)' \\| hinded\$"
 title=$(grep -m 1 "^[.']TH" "$work/source")
-checked=0
+# Display K's source lines go to $work/display-K, its HTML to display-K.html.
+k=0 pages=("$work/page.html")
 while read -r first last; do
-    sed -n "$((first + 1)),$((last - 1))p" "$work/source" >"$work/display"
-    { echo "$title" && sed -n "$first,${last}p" "$work/source"; } | mandoc -Thtml -Ofragment >"$work/display.html"
-    shown "$work/display.html" "$work/shown"
-    grep -q -i -E "$shows_program" "$work/display" "$work/shown" || continue
+    k=$((k + 1))
+    sed -n "$((first + 1)),$((last - 1))p" "$work/source" >"$work/display-$k"
+    { echo "$title" && sed -n "$first,${last}p" "$work/source"; } | mandoc -Thtml -Ofragment >"$work/display-$k.html"
+    pages+=("$work/display-$k.html")
+done <"$work/displays"
+mandoc -Thtml -Ofragment "$page" >"$work/page.html"
+shown "${pages[@]}"
+checked=0 k=0
+while read -r first last; do
+    k=$((k + 1))
+    text=$work/display-$k.text
+    grep -q -i -E "$shows_program" "$work/display-$k" "$text" || continue
     label="the display at line $first of the page's source"
-    if [[ ! $(head -n 1 "$work/shown") =~ $command_line ]]; then
+    if [[ ! $(head -n 1 "$text") =~ $command_line ]]; then
         echo "FAIL: $label shows what hinded writes, but not after a command that gives it input, \$ printf 'INPUT' | hinded: nothing checks it; mandoc shows:"
-        head -n 3 "$work/shown" | cat -A | sed 's/^/  /'
+        head -n 3 "$text" | cat -A | sed 's/^/  /'
         failed=1
         continue
     fi
@@ -169,7 +181,7 @@ while read -r first last; do
         echo "FAIL: $label: hinded ends with status $status"
         failed=1
     fi
-    tail -n +2 "$work/shown" >"$work/output"
+    tail -n +2 "$text" >"$work/output"
     if cmp -s "$work/output" "$work/written"; then
         checked=$((checked + 1))
     else
@@ -183,9 +195,7 @@ done <"$work/displays"
 # HTML of the page are those of its parse tree, in order, each named by the
 # line of its first row.
 mandoc -Ttree "$page" | awk '/ \(tbl options\) / { sub(/:.*/, "", $NF); print $NF }' >"$work/tables"
-mandoc -Thtml -Ofragment "$page" >"$work/page.html"
-shown "$work/page.html" "$work/page" "$work/table"
-tables=("$work"/table-*)
+tables=("$work"/page.table-*)
 [[ -e ${tables[0]} ]] || tables=()
 if ((${#tables[@]} != $(wc -l <"$work/tables"))); then
     echo "FAIL: mandoc's HTML of the page has ${#tables[@]} tables, its parse tree $(wc -l <"$work/tables"): which is which is not known"
@@ -194,9 +204,9 @@ else
     n=0
     while read -r line; do
         n=$((n + 1))
-        grep -q -i -E "$shows_program" "$work/table-$n" || continue
+        grep -q -i -E "$shows_program" "$work/page.table-$n" || continue
         echo "FAIL: the table at line $line of the page's source shows what hinded writes, but in a table's columns, not as its lines: nothing checks it; mandoc shows:"
-        head -n 3 "$work/table-$n" | cat -A | sed 's/^/  /'
+        head -n 3 "$work/page.table-$n" | cat -A | sed 's/^/  /'
         failed=1
     done <"$work/tables"
 fi
