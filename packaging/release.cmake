@@ -42,7 +42,8 @@ endif()
 
 # A release ships the notes of its own version, and the top entry dates it: an
 # entry dated after the commit that wrote it would date the release before
-# its own sources. Uncommitted, or outside git, it must not be in the future.
+# its own sources. Committed or not, it must not be in the future: a clock
+# that ran ahead dates the commit ahead too.
 foreach(field Version Timestamp Date Distribution)
   execute_process(COMMAND dpkg-parsechangelog -l ${debian}/changelog -S ${field}
     OUTPUT_VARIABLE ${field} OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
@@ -52,9 +53,8 @@ if(NOT Version STREQUAL PROJECT_VERSION)
 endif()
 set(epoch $ENV{SOURCE_DATE_EPOCH})
 unset(ENV{SOURCE_DATE_EPOCH})
-string(TIMESTAMP committed "%s" UTC)
+string(TIMESTAMP now "%s" UTC)
 set(ENV{SOURCE_DATE_EPOCH} ${epoch})
-set(against "now")
 execute_process(COMMAND git status --porcelain -- ${debian}/changelog
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE uncommitted RESULT_VARIABLE no_git ERROR_QUIET)
 execute_process(COMMAND git log -1 --format=%ct -- ${debian}/changelog
@@ -66,11 +66,13 @@ if(shallow STREQUAL "true")
   message(FATAL_ERROR "${PROJECT_SOURCE_DIR} is a shallow clone, and the release is dated by the commit that "
     "wrote its changelog entry, which a shallow history cannot tell: fetch the history (git fetch --unshallow)")
 endif()
-if(NOT no_git AND NOT uncommitted AND commit_time)
-  set(committed ${commit_time})
+set(against)
+if(NOT no_git AND NOT uncommitted AND commit_time AND Timestamp GREATER commit_time)
   set(against "its commit")
+elseif(Timestamp GREATER now)
+  set(against "now")
 endif()
-if(Timestamp GREATER committed)
+if(against)
   message(FATAL_ERROR "${debian}/changelog: the entry of ${Version} is dated ${Date}, after ${against}, "
     "so it makes no release: date it before you commit it (date -R -u)")
 endif()

@@ -8,7 +8,8 @@
 # asked to make it anyway (the release as the project configures it does not
 # ask), and then names COMMIT+changes; the release does not configure where
 # the top changelog entry is dated in the future (uncommitted, even minutes
-# ahead) or after its commit, or is for no distribution that Debian knows
+# ahead, or committed by a clock further ahead) or after its commit, or is
+# for no distribution that Debian knows
 # (UNRELEASED, or a near miss of a known name); it is made from names that
 # git quotes (a backslash, '"', a tab) and refuses, with words, one that it
 # cannot carry (';', a newline) and a submodule; it refuses a tree that git
@@ -164,6 +165,12 @@ git -C "$clone" reset --quiet --hard HEAD~1
 date_entry '+1 day'
 GIT_AUTHOR_DATE=$(date -R -d '+2 days') git -C "$clone" commit --quiet -a -m 'an entry dated between its commit and its author date'
 step "an entry dated after its commit, before its author date: refused" not_configured "after its commit"
+git -C "$clone" reset --quiet --hard HEAD~1
+# A clock ahead dates the commit ahead too: the entry, before its commit, is
+# still after now.
+date_entry '+1 day'
+GIT_COMMITTER_DATE=$(date -R -d '+2 days') git -C "$clone" commit --quiet -a -m 'an entry dated ahead, committed by a clock further ahead'
+step "an entry dated ahead, committed by a clock further ahead: refused" not_configured "after now"
 git -C "$clone" reset --quiet --hard HEAD~1
 # Near misses too: names that a known one holds, or that hold one; and each
 # suite of several, not the first alone. "DISTRIBUTION|THE ONE NAMED".
