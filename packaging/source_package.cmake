@@ -130,8 +130,10 @@ file(WRITE ${OUT}/commit ${commit})
 # dpkg-buildpackage takes options from the packager's own
 # $XDG_CONFIG_HOME/dpkg/buildpackage.conf (or ~/.config's), which would make
 # another archive or .dsc of the same commit; dpkg has no option to read
-# none, so it is pointed at an empty folder.
+# none, so it is pointed at an empty folder. The xz that it runs takes
+# options from XZ_DEFAULTS and XZ_OPT, which would write other streams (a
+# check of another kind), so neither reaches it.
 file(MAKE_DIRECTORY ${OUT}/no-settings)
-execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${OUT}/no-settings
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=XZ_DEFAULTS --unset=XZ_OPT XDG_CONFIG_HOME=${OUT}/no-settings
                         dpkg-buildpackage -S --no-sign --changes-option=-DX-Hinded-Commit=${commit}
   WORKING_DIRECTORY ${stage} COMMAND_ERROR_IS_FATAL ANY)

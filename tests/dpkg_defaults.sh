@@ -40,10 +40,12 @@ dsc_fields() {
 # xz_defaults TARBALL: the .tar.xz is compressed as dpkg compresses by
 # default: its archive, compressed again by dpkg's own compressor at dpkg's
 # default level, gives the same bytes (the xz streams' settings are shown).
+# The xz that dpkg runs would take options from XZ_DEFAULTS and XZ_OPT, which
+# are the caller's, not dpkg's defaults: it is run without them.
 xz_defaults() {
     local reference
     reference=$(mktemp -d) || return 1
-    xz -dc "$1" | perl -MDpkg::Compression -MDpkg::Compression::FileHandle -e '
+    xz -dc "$1" | env -u XZ_DEFAULTS -u XZ_OPT perl -MDpkg::Compression -MDpkg::Compression::FileHandle -e '
         my $out = Dpkg::Compression::FileHandle->new(filename => $ARGV[0], compression => "xz",
             compression_level => compression_get_default_level());
         binmode STDIN;
