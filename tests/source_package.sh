@@ -4,8 +4,10 @@
 # .tar.xz holds exactly the files that git has at that commit (or, for
 # COMMIT+changes, in SOURCE-DIR's index and its tree), with git's modes and
 # git's bytes, all but those that dpkg-source leaves out of every source
-# package by default (.gitignore); every member of it, and every member of
-# each .deb (its ar members, its control's and its files), is at the
+# package by default (.gitignore), in the folder that dpkg-source -x names,
+# each file of an executable mode a script or an ELF program; every member
+# of it, and every member of each .deb (its ar members, its control's and
+# its files), is at the
 # release's time, the top changelog entry's (or TIME, the packager's, where
 # given), not the checkout's own times;
 # and each Files paragraph of its debian/copyright names the licence that
@@ -20,22 +22,62 @@ source "$here/common.sh"
 source "$here/dpkg_defaults.sh"
 tarball=$folder/$stem.tar.xz
 
+# The .dsc says which format the package is and which files it has: the
+# checks below read a 3.0 (native) package, whose one file is the .tar.xz.
+source_format() {
+    perl -MDpkg::Control -e '
+        my ($path, $tarball) = @ARGV;
+        my $dsc = Dpkg::Control->new(type => Dpkg::Control::CTRL_PKG_SRC);
+        $dsc->load($path) or exit 1;
+        my $format = $dsc->{Format} // "";
+        my @files = map { (split " ")[2] } grep { /\S/ } split /\n/, $dsc->{Files} // "";
+        my $wrong = 0;
+        if ($format ne "3.0 (native)") {
+            print "the .dsc is of format $format, not 3.0 (native)\n";
+            $wrong = 1;
+        }
+        if ("@files" ne $tarball) {
+            print "the .dsc lists @files, not $tarball alone\n";
+            $wrong = 1;
+        }
+        exit $wrong;' "$folder/$stem.dsc" "$stem.tar.xz" || return 1
+    [[ -f $tarball ]] || { echo "no $(basename "$tarball") beside the .dsc"; return 1; }
+}
+# The folder that the .tar.xz's members are in: the one that dpkg-source -x
+# names from the .dsc's Source and Version.
+top_folder() {
+    perl -MDpkg::Source::Package -e '
+        (my $folder = Dpkg::Source::Package->new(filename => $ARGV[0])->get_basename()) =~ s/_/-/g;
+        print "$folder\n";' "$folder/$stem.dsc"
+}
 # The .tar.xz's members, as Python's tarfile reads them: "MODE PATH" for each
 # file, its whole mode as git writes a file's (100644 for 0644), the top
 # folder left out, into $work/members, "TIME NAME" for each member into
 # $work/times, and each folder not of mode 0755, as the release makes them,
 # and each member not root's by number alone, as dpkg-source writes them,
 # into $work/owners: a release made under umask 077, or from a checkout of
-# mode 0660, differs.
+# mode 0660, differs. Each member not in the top folder that dpkg-source -x
+# names, into $work/outside; each file of an executable mode that is neither
+# a script (#!) nor an ELF program, into $work/executables.
 members() {
+    local top
+    top=$(top_folder) || return 1
     python3 -c '
 import sys, tarfile
 with tarfile.open(sys.argv[1]) as archive, open(sys.argv[2], "w") as files, \
-        open(sys.argv[3], "w") as times, open(sys.argv[4], "w") as owners:
+        open(sys.argv[3], "w") as times, open(sys.argv[4], "w") as owners, \
+        open(sys.argv[5], "w") as outside, open(sys.argv[6], "w") as executables:
+    top = sys.argv[7]
     for member in archive:
         name = member.name.split("/", 1)[1] if "/" in member.name else ""
+        if member.name != top and not member.name.startswith(top + "/"):
+            print("not in %s/: %s" % (top, member.name), file=outside)
         if member.isfile():
             print("100%o %s" % (member.mode, name), file=files)
+            start = archive.extractfile(member).read(4)
+            if member.mode & 0o111 and not (start.startswith(b"#!") or start == b"\x7fELF"):
+                print("of mode %04o, and neither a script (#!) nor an ELF program: %s"
+                      % (member.mode, name), file=executables)
         elif not member.isdir():
             print("neither a file nor a folder: %s" % member.name)
             sys.exit(1)
@@ -44,7 +86,13 @@ with tarfile.open(sys.argv[1]) as archive, open(sys.argv[2], "w") as files, \
         if (member.uid, member.gid, member.uname, member.gname) != (0, 0, "", ""):
             print("owned by %d:%d (%r:%r), not 0:0 by number alone: %s"
                   % (member.uid, member.gid, member.uname, member.gname, member.name), file=owners)
-        print(member.mtime, member.name, file=times)' "$tarball" "$work/members" "$work/times" "$work/owners"
+        print(member.mtime, member.name, file=times)' "$tarball" "$work/members" "$work/times" "$work/owners" \
+        "$work/outside" "$work/executables" "$top"
+}
+# none FILE: FILE, of a check's findings, is empty.
+none() {
+    cat "$1"
+    [[ ! -s $1 ]]
 }
 # Every folder 0755, every member root's.
 folders_and_owners() {
@@ -220,7 +268,11 @@ licences() {
         exit $wrong;' "$work/unpacked/debian/copyright" "$work/found"
 }
 
+step "the .dsc is a 3.0 (native) package of $(basename "$tarball")" source_format
+((failed == 0)) || { finish; exit; }
 step "tar lists $(basename "$tarball")" members
+step "every member of the .tar.xz is in the folder that dpkg-source -x names" none "$work/outside"
+step "every file of the .tar.xz of an executable mode is a script or an ELF program" none "$work/executables"
 step "the records name the clone's commit in full, and git lists its files, less dpkg-source's defaults" tracked
 ((failed == 0)) || { finish; exit; }
 step "the .tar.xz holds those files, with their modes, and none but git's" same_files

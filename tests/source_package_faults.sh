@@ -6,10 +6,14 @@
 # member fourteen hours early, a file or a folder of another mode than git's
 # and the release's (0660, 0600 and 0700 as under umask 077, 0744), a member
 # that is not root's by number, a file left out, a file with other bytes, a
-# file not in git, a licence that debian/copyright does not say, or its
+# file not in git, members in another top folder than dpkg-source -x names, a
+# file that git has 0755 and that is no script, compressed with XZ_OPT's or
+# XZ_DEFAULTS' check (the check run under it too), a licence that
+# debian/copyright does not say, or its
 # .changes naming the commit by a short name, naming another commit, or
 # naming +changes that the clone does not have; SHA256SUMS with another sum;
-# a package whose clean leaves a file of the build's; and a package that
+# a package of format 1.0; a package whose clean leaves a file of the build's;
+# a release made under XZ_OPT or XZ_DEFAULTS, which passes; and a package that
 # writes its man page's date in local time, released at 11:00 and at 09:00
 # UTC, which a rebuild in the check's far time zones gives other bytes than
 # the release's.
@@ -22,13 +26,14 @@ version=1.0 stem=hinded_1.0
 
 # release NAME TIME DATE [CLEAN]: the fixture's repository in $work/NAME, its
 # changelog entry at TIME, its man page dated by `date DATE`, its debian/rules
-# clean running CLEAN; its source package, the amd64 package and the zip built
-# from it in UTC, and SHA256SUMS of the two, in $work/NAME.out.
+# clean running CLEAN, its debian/source/format $source_format or 3.0 (native);
+# its source package, the amd64 package and the zip built from it in UTC, and
+# SHA256SUMS of the two, in $work/NAME.out.
 release() {
     local tree=$work/$1 time=$2 date=$3 clean=${4-'rm -rf debian/tmp debian/files'}
     mkdir -p "$tree/debian/source" "$tree/doc" || return 1
     cp "$source/LICENSE" "$tree/" && cp "$source/debian/copyright" "$tree/debian/" || return 1
-    printf '3.0 (native)\n' >"$tree/debian/source/format"
+    printf '%s\n' "${source_format-3.0 (native)}" >"$tree/debian/source/format"
     printf '.TH HINDED 1 @DATE@\n.SH NAME\nhinded\n' >"$tree/doc/hinded.1.in"
     cat >"$tree/debian/control" <<'CONTROL'
 Source: hinded
@@ -77,8 +82,9 @@ copy() {
 # tarfile reads and writes it, and compressed as dpkg compresses it (its own
 # command line): "PATH FIELD VALUE" sets a field of the member PATH (inside
 # the top folder, "." for it), "PATH gone" leaves it out, "PATH bytes TEXT"
-# appends TEXT to it, "PATH new NAME [TEXT]" adds a file NAME after it, and
-# "* FIELD VALUE" sets it on every member.
+# appends TEXT to it, "PATH new NAME [TEXT]" adds a file NAME after it,
+# "* FIELD VALUE" sets it on every member, and "* top NAME" puts every member
+# in the top folder NAME.
 plant() {
     local compress
     read -r -a compress < <(perl -MDpkg::Compression -e 'print join(" ", compression_get_cmdline_compress("xz")), "\n"') &&
@@ -103,6 +109,8 @@ with tarfile.open(path[:-3], "w", format=old.format) as new:
                 member = tarfile.TarInfo(member.name.split("/", 1)[0] + "/" + value)
                 member.mtime, member.mode, data = members[0][0].mtime, 0o644, text
                 member.size = len(data)
+            elif field == "top":
+                member.name = value + member.name[len(member.name.split("/", 1)[0]):]
             elif field == "mtime":
                 member.mtime += int(value)
             elif field in ("mode", "uid", "gid"):
@@ -149,7 +157,37 @@ doc/hinded.1.in uid 1000|owned by 1000:0
 doc/hinded.1.in gone|in git, not in the .tar.xz or with another mode: 100644 doc/hinded.1.in
 doc/hinded.1.in bytes .\"|not git's bytes: doc/hinded.1.in
 doc/hinded.1.in new doc/stray|in the .tar.xz, not in git or with another mode: 100644 doc/stray
+* top hinded_1.0|not in hinded-1.0/: hinded_1.0/LICENSE
+* top hinded|not in hinded-1.0/: hinded/LICENSE
 TABLE
+# A file that git has of an executable mode that is neither a script nor a
+# program, the .tar.xz as git has it: a page's source committed 0755.
+git clone --quiet "$work/fixture" "$work/executable" && chmod 0755 "$work/executable/doc/hinded.1.in" &&
+    git -C "$work/executable" update-index --chmod=+x doc/hinded.1.in &&
+    git -C "$work/executable" -c user.email=tests@example.org -c user.name=tests commit --quiet -m 'an executable page' || exit 1
+copy fixture
+plant doc/hinded.1.in mode 0o755
+sed -i "s/^X-Hinded-Commit: .*\$/X-Hinded-Commit: $(git -C "$work/executable" rev-parse HEAD)/" "$work/case/${stem}_source.changes"
+step "source_package.sh: a page's source that git has of mode 0755: fails" \
+    fails "of mode 0755, and neither a script (#!) nor an ELF program: doc/hinded.1.in" \
+    "$here/source_package.sh" "$work/case" "$stem" "$work/executable"
+# xz takes options from XZ_DEFAULTS and XZ_OPT, which are the packager's and
+# not dpkg's defaults: a .tar.xz written under one, with another check, is
+# not dpkg's stream, though the check runs under it too; a release made
+# under it is.
+for setting in XZ_DEFAULTS XZ_OPT; do
+    export "$setting=--check=sha256"
+    copy fixture
+    plant . mode 0o755
+    step "source_package.sh under $setting=--check=sha256: the .tar.xz written with it: fails" \
+        fails "$stem.tar.xz is not the stream that dpkg's default level writes" "${check[@]}"
+    step "a release of the fixture, at 11:00 UTC, under $setting=--check=sha256" \
+        release "$setting" "$(date -u -d '2026-12-20 11:00' +%s)" -u
+    unset "$setting"
+    copy "$setting"
+    step "source_package.sh: the release made under $setting=--check=sha256 passes" \
+        passes "$here/source_package.sh" "$work/case" "$stem" "$work/$setting"
+done
 # Licences that debian/copyright does not say: its last Files paragraph, which
 # rules, with another License, and a file whose header is another licence's.
 copy fixture
@@ -187,6 +225,13 @@ sed -i -E "s/^[0-9a-f]{64}(  hinded-$version-win32\.zip)\$/$(printf '0%.0s' {1..
 step "rebuild_from_source.sh: SHA256SUMS with another sum of the zip: fails" \
     fails "FAIL: hinded-$version-win32.zip, rebuilt, is not the release's by SHA256SUMS" \
     "$here/rebuild_from_source.sh" "$work/case" "$stem" amd64
+
+# A package of another format than 3.0 (native), with a .tar.gz: the check
+# says so, and reads no further.
+source_format=1.0 step "a release of format 1.0" release format "$(date -u -d '2026-12-20 11:00' +%s)" -u &&
+    copy format &&
+    step "source_package.sh: a package of format 1.0: fails" \
+        fails "the .dsc is of format 1.0, not 3.0 (native)" "$here/source_package.sh" "$work/case" "$stem" "$work/format"
 
 # A clean that leaves what the build made: the tree is not dpkg-source -x's.
 step "a release whose clean leaves debian/files" release dirty "$(date -u -d '2026-12-20 11:00' +%s)" -u 'rm -rf debian/tmp' &&
