@@ -63,32 +63,17 @@ git -C "$root/srv/hinded.git" show HEAD:README.md >"$work/README.md" || exit 1
 quick_start=$(sed -n '/^## Quick start$/,/^## /p' "$work/README.md")
 # The Quick start's first paragraph says what to install: the packages that it
 # needs, in the one apt-get install line of the sentences before the one that
-# says what is optional, and the optional ones, in that sentence's own line.
+# says what is optional, and the optional ones, in that sentence's own line
+# (newcomer_install), each refused before anything is installed.
 # The same paragraph says which tests are skipped without the optional line;
 # the rest of the Quick start names the tests that need more than both.
 first=$(awk '/^## Quick start$/ { on = 1; next } on && /^$/ { if (seen) exit; next } on { seen = 1; print }' "$work/README.md")
 sentences=$(tr '\n' ' ' <<<"$first" | sed 's/\. /.\n/g')
-# packages_of LINES WHAT: the packages of LINES, the code of the Quick start
-# that installs WHAT, which must be one line `sudo apt-get install PACKAGES`;
-# else what is wrong with it, and status 1.
-packages_of() {
-    local line='^`sudo apt-get install ([a-z0-9.+-]+( [a-z0-9.+-]+)*)`$'
-    if [[ -z $1 ]]; then
-        echo "README.md's Quick start has no apt-get install line for $2"
-    elif [[ $1 == *$'\n'* ]]; then
-        echo "README.md's Quick start has more than one apt-get install line for $2: $(paste -s -d ' ' <<<"$1")"
-    elif [[ ! $1 =~ $line ]]; then
-        echo "README.md's Quick start's line for $2 is not \`sudo apt-get install PACKAGES\`: $1"
-    else
-        echo "${BASH_REMATCH[1]}" && return 0
-    fi
-    return 1
-}
 code='`[^`]*apt-get install[^`]*`'
-packages=$(packages_of "$(sed '/optional/,$d' <<<"$sentences" | grep -o -E "$code")" \
+packages=$(newcomer_install "$(sed '/optional/,$d' <<<"$sentences" | grep -o -E "$code")" \
     "what it needs (in its first paragraph, before the sentence that says what is optional)") ||
     fail "$packages" /dev/null
-optional=$(packages_of "$(sed -n '/optional/{p;q}' <<<"$sentences" | grep -o -E "$code")" \
+optional=$(newcomer_install "$(sed -n '/optional/{p;q}' <<<"$sentences" | grep -o -E "$code")" \
     "what is optional (in the sentence of its first paragraph that says so)") ||
     fail "$optional" /dev/null
 sed -n '/^```sh$/,/^```$/{/^```/d;p}' <<<"$quick_start" >"$work/commands"

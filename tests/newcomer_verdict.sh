@@ -12,7 +12,8 @@
 # "reported as skipped" may be skipped, and each of them must be: a test that
 # passes without its tool does not test what it is for. Prints what it found;
 # returns 1 with a line "FAIL: ..." for each fault. newcomer_reasons, below,
-# gives the verdict on why tests were skipped. Sourced by newcomer.sh, and by
+# gives the verdict on why tests were skipped, newcomer_install the packages
+# of an install line. Sourced by newcomer.sh, and by
 # newcomer_verdicts.sh, which gives them cases.
 
 # newcomer_fault MESSAGE: reports a fault of a verdict's, which goes on,
@@ -42,9 +43,45 @@ newcomer_beyond() {
     awk '/^## Quick start$/ { on = 1 } on && /^$/ && seen { on = 0 } on && !/^#/ && !/^$/ { seen = 1; next } { print }' "$1"
 }
 
+# newcomer_install CODE WHAT: the packages of CODE, the code of the Quick
+# start that installs WHAT, which must be one line `sudo apt-get install
+# WORDS`: apt-get's options, which begin with "-" and are no packages, and
+# the packages, at least one, each by a package's name. Else what is wrong
+# with the line, and status 1; said before anything is installed.
+newcomer_install() {
+    local line='^`sudo apt-get install ([^`]*)`$' words word packages=()
+    if [[ -z $1 ]]; then
+        echo "README.md's Quick start has no apt-get install line for $2"
+    elif [[ $1 == *$'\n'* ]]; then
+        echo "README.md's Quick start has more than one apt-get install line for $2: $(paste -s -d ' ' <<<"$1")"
+    elif [[ ! $1 =~ $line ]]; then
+        echo "README.md's Quick start's line for $2 is not \`sudo apt-get install PACKAGES\`: $1"
+    else
+        read -r -a words <<<"${BASH_REMATCH[1]}"
+        for word in "${words[@]}"; do
+            [[ $word == -* ]] && continue
+            if [[ ! $word =~ ^[a-z0-9][a-z0-9.+-]+$ ]]; then
+                echo "README.md's Quick start's line for $2 names $word, which is no package's name: $1"
+                return 1
+            fi
+            packages+=("$word")
+        done
+        ((${#packages[@]} > 0)) || { echo "README.md's Quick start's line for $2 names no package: $1"; return 1; }
+        echo "${packages[*]}" && return 0
+    fi
+    return 1
+}
+
+# newcomer_last_run OUTPUT: ctest's report of the last run in OUTPUT, from its
+# last "Test project" line on, as the Quick start's own builds may run ctest
+# before the test command; all of OUTPUT where it has none.
+newcomer_last_run() {
+    tac "$1" | sed '/^Test project /q' | tac
+}
+
 newcomer_verdict() {
     local quick_start=$1 output=$2 tree=$3 full=$4 faults=0
-    local test named tree_tests full_tests verdict not_run reasons status
+    local test named tree_tests full_tests verdict not_run reasons status last
     tree_tests=$(newcomer_listed "$tree")
     full_tests=$(newcomer_listed "$full")
     [[ -n $full_tests ]] || newcomer_fault "the full tree has no tests"
@@ -55,16 +92,17 @@ newcomer_verdict() {
         [[ -n $test ]] && newcomer_fault "$test is a test of the newcomer's tree and not of the full tree"
     done < <(LC_ALL=C comm -13 <(echo "$full_tests") <(echo "$tree_tests"))
 
-    # ctest's summary: the last one, as the Quick start's own builds may run
-    # ctest before it; then the tests that did not run, "N - NAME (Skipped)",
-    # and, from skip_reasons.cmake, why each was skipped, "  NAME: REASON".
-    verdict=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+$' "$output" | tail -n 1)
+    # ctest's summary of the last run, the test command's; then the tests
+    # that did not run in it, "N - NAME (Skipped)", and, from
+    # skip_reasons.cmake, why each was skipped, "  NAME: REASON".
+    last=$(newcomer_last_run "$output")
+    verdict=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+$' <<<"$last" | tail -n 1)
     if [[ ! $verdict =~ ^100%\ tests\ passed,\ 0\ tests\ failed\ out\ of\ ([0-9]+)$ ||
         ${BASH_REMATCH[1]} != "$(grep -c . <<<"$full_tests")" ]]; then
         newcomer_fault "the test command's verdict: ${verdict:-none}, of the full tree's $(grep -c . <<<"$full_tests") tests"
     fi
-    not_run=$(sed -n '/^The following tests did not run:$/,/^$/p' "$output" | sed -n -E 's/^[[:space:]]*[0-9]+ - //p')
-    reasons=$(sed -n '/^Why tests were skipped:$/,/^$/p' "$output")
+    not_run=$(sed -n '/^The following tests did not run:$/,/^$/p' <<<"$last" | sed -n -E 's/^[[:space:]]*[0-9]+ - //p')
+    reasons=$(sed -n '/^Why tests were skipped:$/,/^$/p' <<<"$last")
     named=$(newcomer_named "$quick_start")
     while IFS= read -r test; do
         [[ -z $test ]] && continue
@@ -80,7 +118,7 @@ newcomer_verdict() {
             fi
         else
             # The test's line in ctest's progress: "  5/51 Test  #5: NAME ....***Skipped   0.01 sec".
-            status=$(sed -n -E "s/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: $test [ .*]*([^ ].*[^ ]) +[0-9.]+ sec$/\1/p" "$output")
+            status=$(sed -n -E "s/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: $test [ .*]*([^ ].*[^ ]) +[0-9.]+ sec$/\1/p" <<<"$last")
             newcomer_fault "the Quick start says that $test is reported as skipped without its tool, which this machine lacks; it was not: ${status:-it did not run}"
         fi
     done <<<"$named"

@@ -57,7 +57,9 @@ tree() {
 # installed=PACKAGES, SENTENCE is the whole Quick start, and the verdict is
 # newcomer.sh's on that session, with PACKAGES installed by both lines: the
 # first's on the whole Quick start, the optional one's on what it says beyond
-# its install lines, and each with newcomer_reasons.
+# its install lines, and each with newcomer_reasons. With before=TESTS, a
+# tree of TESTS' TEST:END is run first, as a build of the Quick start's own
+# may run ctest before the test command.
 verdict() {
     local name=$1 expected=$2 case=$work/$((++cases)) test tests=()
     mkdir "$case" && echo "$3" >"$case/readme"
@@ -73,8 +75,13 @@ verdict() {
     tree "$case/full" "${tests[@]}"
     # shellcheck disable=SC2086 # one TEST:END a word
     tree "$case/newcomer" $5
+    if [[ -n ${before-} ]]; then
+        # shellcheck disable=SC2086 # one TEST:END a word
+        tree "$case/before" $before
+    fi
     {
         echo 'Mustad lambad on 5  '
+        [[ -n ${before-} ]] && "$ctest" --test-dir "$case/before/build" --output-on-failure
         "$ctest" --test-dir "$case/newcomer/build" --output-on-failure -j 4 "${@:6}"
     } >"$case/output" 2>&1
     newcomer_verdict "$case/quick_start" "$case/output" "$case/newcomer/listing" "$case/full/listing" >"$case/out"
@@ -139,6 +146,35 @@ verdict 'the test command runs some of the tests' \
 verdict 'no sentence says a test is reported as skipped' \
     'FAIL: did not run, and the Quick start does not say so: huge_input (Skipped)' \
     "${quick//reported as skipped/run}" "$full" 'Values/Format.Six/0:pass transcripts:pass huge_input:skip man_page:skip'
+# Whole names: a test that may skip whose name is part of another's.
+part='You need cmake. Without mandoc, the test `readme_example` is reported as skipped, and says why.'
+verdict 'a test whose name holds one that may skip, skipped' \
+    'FAIL: did not run, and the Quick start does not say so: readme_example_verdicts (Skipped)' \
+    "$part" 'readme_example readme_example_verdicts' 'readme_example:skip readme_example_verdicts:skip'
+verdict 'a test whose name holds one that may skip, passing, and that one skipped' pass \
+    "$part" 'readme_example readme_example_verdicts' 'readme_example:skip readme_example_verdicts:pass'
+verdict 'a test whose name holds one that may skip is skipped, and that one passes' \
+    'FAIL: the Quick start says that readme_example is reported as skipped without its tool, which this machine lacks; it was not: Passed' \
+    "$part" 'readme_example readme_example_verdicts' 'readme_example:pass readme_example_verdicts:skip'
+verdict 'a test skipped without saying why, beside one whose name holds it, saying why' \
+    'FAIL: readme_example was skipped, and did not say why, as the Quick start says it does' \
+    "${part/\`readme_example\` is/\`readme_example\` and \`readme_example_verdicts\` are}" \
+    'readme_example readme_example_verdicts' 'readme_example:mute readme_example_verdicts:skip'
+# Two runs of ctest in the session: the last one is the test command's.
+before='Values/Format.Six/0:pass transcripts:fail huge_input:skip man_page:skip' verdict \
+    'a run before the test command fails a test' pass \
+    "$quick" "$full" 'Values/Format.Six/0:pass transcripts:pass huge_input:skip man_page:skip'
+before='Values/Format.Six/0:pass transcripts:skip huge_input:skip man_page:skip' verdict \
+    'a run before the test command skips a test that the Quick start does not name' pass \
+    "$quick" "$full" 'Values/Format.Six/0:pass transcripts:pass huge_input:skip man_page:skip'
+before='Values/Format.Six/0:pass transcripts:pass huge_input:skip man_page:skip' verdict \
+    'the test command, after a run that says why, skips a test without saying why' \
+    'FAIL: man_page was skipped, and did not say why, as the Quick start says it does' \
+    "$quick" "$full" 'Values/Format.Six/0:pass transcripts:pass huge_input:skip man_page:mute'
+before='Values/Format.Six/0:pass transcripts:pass huge_input:skip man_page:skip' verdict \
+    'the test command, after a run that passes, fails a test' \
+    "FAIL: the test command's verdict: 75% tests passed, 1 tests failed out of 4, of the full tree's 4 tests" \
+    "$quick" "$full" 'Values/Format.Six/0:pass transcripts:fail huge_input:skip man_page:skip'
 
 # The sessions of newcomer.sh: the Quick start as README.md has it, whose
 # first paragraph has both install lines and names the tests that skip without
@@ -174,6 +210,11 @@ session=first installed=$lines verdict 'the first session: a skip for a command 
     "$readme" "$full" 'transcripts:pass ci_run:missing=chroot windows_suite:skip'
 session=first installed="$lines tar" verdict 'the first session: a skip for a command of a package of the root' pass \
     "$readme" "$full" 'transcripts:pass ci_run:missing=/usr/bin/tar windows_suite:skip'
+# Whole names: the root has a package whose name holds the tool's package.
+session=first installed='git cmake ninja-build-doc xninja-build' verdict \
+    "the first session: a skip for a tool whose package's name is part of one of the root's" \
+    "FAIL: ci_run was skipped for ninja, which neither of the Quick start's install lines installs, and the Quick start does not say that ci_run needs more" \
+    "$readme" "$full" 'transcripts:pass ci_run:missing=ninja windows_suite:skip'
 # A link, as an alternative is, to a command of a package that neither line installs.
 mkdir "$work/links" && ln -s /usr/bin/ctest "$work/links/tester"
 session=first installed='git ninja-build' verdict 'the first session: a skip for a link to a command' \
@@ -192,6 +233,32 @@ session=optional installed='git cmake' verdict 'the optional session: a skip for
 session=optional installed=$lines verdict 'the optional session: a skip that names no tool' \
     'FAIL: did not run, and the Quick start does not say so: ci_run (Skipped)' \
     "$readme" "$full" 'transcripts:pass ci_run:skip windows_suite:skip'
+
+# The Quick start's install lines: "CODE|PACKAGES", the packages that it
+# names, or the line that it is refused with. apt-get's options are no
+# packages.
+what='what it needs'
+while IFS='|' read -r code said; do
+    got=$(newcomer_install "$code" "$what")
+    status=$?
+    if [[ $said == "README.md's "* ]]; then
+        ((status != 0)) && [[ $got == "$said" ]]
+    else
+        ((status == 0)) && [[ $got == "$said" ]]
+    fi && echo "ok: the install line $code: $said" && continue
+    echo "FAIL: the install line $code: status $status, and it said \"$got\", not \"$said\""
+    failed=1
+done <<TABLE
+\`sudo apt-get install git cmake\`|git cmake
+\`sudo apt-get install -y git cmake\`|git cmake
+\`sudo apt-get install --no-install-recommends git cmake\`|git cmake
+\`sudo apt-get install git cmake -y\`|git cmake
+\`sudo apt-get install -y --no-install-recommends g++\`|g++
+\`sudo apt-get install -y\`|README.md's Quick start's line for $what names no package: \`sudo apt-get install -y\`
+\`sudo apt-get install git Cmake\`|README.md's Quick start's line for $what names Cmake, which is no package's name: \`sudo apt-get install git Cmake\`
+\`sudo apt install git cmake\`|README.md's Quick start's line for $what is not \`sudo apt-get install PACKAGES\`: \`sudo apt install git cmake\`
+|README.md's Quick start has no apt-get install line for $what
+TABLE
 
 ((failed == 0)) && echo "the newcomer test's verdict holds the test command to what the Quick start says"
 exit $failed
