@@ -271,10 +271,10 @@ licences() {
 step "the .dsc is a 3.0 (native) package of $(basename "$tarball")" source_format
 ((failed == 0)) || { finish; exit; }
 step "tar lists $(basename "$tarball")" members
-step "every member of the .tar.xz is in the folder that dpkg-source -x names" none "$work/outside"
-step "every file of the .tar.xz of an executable mode is a script or an ELF program" none "$work/executables"
 step "the records name the clone's commit in full, and git lists its files, less dpkg-source's defaults" tracked
 ((failed == 0)) || { finish; exit; }
+step "every member of the .tar.xz is in the folder that dpkg-source -x names" none "$work/outside"
+step "every file of the .tar.xz of an executable mode is a script or an ELF program" none "$work/executables"
 step "the .tar.xz holds those files, with their modes, and none but git's" same_files
 step "the .tar.xz's folders are 0755, and its members root's by number" folders_and_owners
 mkdir "$work/unpacked" && tar -xJf "$tarball" -C "$work/unpacked" --strip-components=1 || exit 1
