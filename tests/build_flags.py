@@ -57,13 +57,18 @@ with the very command's arguments, its outputs left out:
 Flags with no effect to ask about (-g, -ffile-prefix-map), and a warning
 with no source here that makes it, must be in the command. A compile that is
 no one compiler's arguments (cd ... && ..., as add_custom_command writes it)
-cannot be asked about and fails. Each file that the link reads, as Ninja's
-own edge (-t query) and the link command name it, must be an object of a
-compile examined here, an archive of them, or a file of an installed package
-(dpkg-query -S): an object or archive made before the build or by another
-command fails. The link command must hold every one of LDFLAGS; what they make of the program (RELRO,
-immediate binding, PIE) hardening-check reads in the package's program
-(deb_package.sh). dpkg-buildflags runs in the sources, as in a package's
+cannot be asked about and fails, and so does a link that is not one. Each
+file that the linker opens, as it lists them itself when the link command
+runs again with -Wl,--trace (its output in a scratch folder), however the
+command reaches it (its words, -Wl, -L and -l, a response file, a specs file,
+the compiler's defaults), must be an object of a compile examined here, an
+archive each member of which is one by its bytes (ar p), or a file of an
+installed package (dpkg-query -S) outside the sources and the build tree: an
+object or archive made before the build, at configure time or by another
+command, or an archive that another command adds a member to, fails. The
+link command must hold every one of LDFLAGS; what they make of the program
+(RELRO, immediate binding, PIE) hardening-check reads in the package's
+program (deb_package.sh). dpkg-buildflags runs in the sources, as in a package's
 build. Usage: build_flags.py BUILD-TREE MACHINE SOURCE-DIR"""
 
 import bisect
@@ -73,6 +78,7 @@ import re
 import shlex
 import subprocess
 import sys
+import tempfile
 
 tree, machine, source = sys.argv[1:]
 environment = dict(os.environ, DEB_HOST_ARCH=machine)
@@ -597,41 +603,98 @@ def readable(command):
     return not {"&&", "||", ";", "|", ">", "<"}.intersection(command) and command[0] not in ("cd", ":")
 
 
-def edge(target):
-    """Ninja's own account of the edge that makes TARGET, a name of the build file:
-    its explicit and implicit inputs (not the order-only), or None where no edge
-    makes it (a file of the sources, a package's or one made elsewhere)."""
-    answer = subprocess.run(["ninja", "-C", tree, "-t", "query", target], capture_output=True, text=True)
-    listed = answer.stdout.partition("\n  input: ")[2].partition("\n  outputs:")[0].splitlines()[1:]
-    if answer.returncode or not listed and "\n  input: " not in answer.stdout:
-        return None
-    return [word.strip().removeprefix("| ") for word in listed if not word.strip().startswith("||")]
+def parts(command):
+    """The commands of COMMAND, a shell's line that joins them with &&, without
+    the : that CMake writes around a link's."""
+    found, part = [], []
+    for word in command + ["&&"]:
+        if word != "&&":
+            part.append(word)
+        elif part:
+            found += [part] if part != [":"] else []
+            part = []
+    return found
 
 
-LINKED = re.compile(r"[^-].*\.(?:o|obj|a|so(?:\.\d+)*)")
+def traced_inputs(link):
+    """The files that the linker opens for LINK, as it lists them itself
+    (--trace), run again with its output in a scratch folder: the objects, the
+    archives (a member of one named with it), the libraries and the scripts that
+    its arguments, a response file, a specs file or the compiler's own defaults
+    give it, by the names it opens them by, relative to the build tree; or None
+    and the compiler's complaint."""
+    with tempfile.TemporaryDirectory() as scratch:
+        words = list(link)
+        words[words.index("-o") + 1] = os.path.join(scratch, "hinded")
+        answer = compiler(words + ["-Wl,--trace"])
+    if answer.returncode:
+        return None, answer.stderr
+    found = []
+    for line in answer.stdout.splitlines():
+        line = line.strip()
+        member = re.fullmatch(r"\((.+)\)[^()]+|(.+)\([^()]+\)", line)
+        found.append(os.path.normpath(os.path.join(tree, member[1] or member[2] if member else line)))
+    return list(dict.fromkeys(path for path in found if path != os.path.normpath(tree))), ""
 
 
-def unexamined(inputs, examined, seen):
+def members(path):
+    """The bytes of each member of the archive PATH, as ar lists (tv) and prints (p) them."""
+    listed = subprocess.run(["ar", "tv", path], capture_output=True, text=True, check=True).stdout
+    printed = subprocess.run(["ar", "p", path], capture_output=True, check=True).stdout
+    found, at = [], 0
+    for line in listed.splitlines():
+        fields = line.split(None, 7)
+        size = int(fields[2])
+        found.append((fields[7], printed[at:at + size]))
+        at += size
+    return found
+
+
+def is_archive(path):
+    with open(path, "rb") as file:
+        return file.read(8) in (b"!<arch>\n", b"!<thin>\n")
+
+
+def aliases(path):
+    """PATH, its real path, and of each the other name that a merged /usr gives it
+    (/usr/lib/... for /lib/...), which dpkg may know it by instead."""
+    found = {path, os.path.realpath(path)}
+    for name in list(found):
+        other = name.removeprefix("/usr") if name.startswith("/usr/") else "/usr" + name
+        if os.path.exists(other) and os.path.samefile(name, other):
+            found.add(other)
+    return sorted(found)
+
+
+def unexamined(inputs, examined):
     """Of the files INPUTS that a link reads, each that is neither an object of a
-    compile examined here (EXAMINED), an archive of such objects nor a file of an
-    installed package (dpkg-query -S), with why."""
-    said = []
-    for name in inputs:
-        path = os.path.normpath(os.path.join(tree, name))
-        if path in examined or path in seen:
+    compile examined here (EXAMINED, by path and by bytes), an archive each member
+    of which is such an object by its bytes, nor a file of an installed package
+    (dpkg-query -S) outside the sources and the build tree, with why."""
+    said, objects = [], set()
+    for path in examined:
+        if os.path.isfile(path):
+            with open(path, "rb") as file:
+                objects.add(file.read())
+    project = (os.path.realpath(source) + os.sep, os.path.realpath(tree) + os.sep)
+    owned_by_dpkg([name for path in inputs for name in aliases(path)])
+    for path in inputs:
+        real = os.path.realpath(path)
+        if path in examined or not real.startswith(project) and owned_by_dpkg(aliases(path)):
             continue
-        seen.add(path)
-        made_from = edge(name)
-        if made_from is not None and name.endswith(".a"):
-            said += unexamined(made_from, examined, seen)
-        elif made_from is not None:
-            command = subprocess.run(["ninja", "-C", tree, "-t", "commands", "-s", name],
-                                     capture_output=True, text=True).stdout.strip()
-            said.append(f"{name}, which a command that this check did not examine makes: {command}")
-        elif not owned_by_dpkg([path, os.path.realpath(path)]):
-            inside = path.startswith(os.path.realpath(source) + os.sep)
-            said.append(f"{os.path.relpath(path, source) if inside else path}, which no compile of the build "
-                        "makes nor an installed package holds")
+        made = subprocess.run(["ninja", "-C", tree, "-t", "commands", "-s", os.path.relpath(path, tree)],
+                              capture_output=True, text=True).stdout.strip()
+        by = f", which a command that this check did not examine makes: {made}" if made else ""
+        name = os.path.relpath(real, source) if real.startswith(project) else path
+        if not os.path.isfile(path):
+            said.append(f"{name}, which is no file")
+        elif is_archive(path):
+            said += [f"{name}, an archive whose member {member} is no object of a compile examined here{by}"
+                     for member, text in members(path) if text not in objects]
+        else:
+            with open(path, "rb") as file:
+                if file.read() not in objects:
+                    said.append(f"{name}{by or ', which no compile of the build makes nor an installed package holds'}")
     return said
 
 
@@ -660,19 +723,29 @@ for command in compiles:
         failed = 1
     if not undone:
         print(f"{what}: {' '.join(asked)}")
-# Each file that the link reads, as Ninja's edge and the link command name
-# them, is an object that a compile examined here made, or an archive of
-# them, or a library of the system's: no object or archive made otherwise or
-# elsewhere, whose flags nothing here asks the compiler about.
+# Each file that the linker opens, as it lists them itself, is an object that
+# a compile examined here made, or an archive of them, or a file of the
+# system's: no object or archive made otherwise or elsewhere, whose flags
+# nothing here asks the compiler about, however the link reaches it.
 examined = {os.path.normpath(os.path.join(tree, command[command.index("-o") + 1]))
             for command in compiles if "-o" in command}
-link_inputs = (edge("hinded") or []) + [word for word in commands[-1] if LINKED.fullmatch(word)
-                                        and commands[-1][commands[-1].index(word) - 1] != "-o"]
-for why in unexamined(link_inputs, examined, set()):
+link_edge = shlex.split(subprocess.run(["ninja", "-C", tree, "-t", "commands", "-s", "hinded"],
+                                       capture_output=True, text=True, check=True).stdout)
+links = parts(link_edge)
+if len(links) != 1 or not readable(links[0]) or "-o" not in links[0]:
+    print(f"FAIL: linking hinded: a link that this check cannot read, not one compiler's arguments: "
+          f"{shlex.join(link_edge)}")
+    sys.exit(1)
+link = links[0]
+inputs, error = traced_inputs(link)
+if inputs is None:
+    print(f"FAIL: linking hinded: the link, run again with -Wl,--trace, fails: {error.strip()}")
+    failed = 1
+for why in unexamined(inputs or [], examined):
     print(f"FAIL: linking hinded reads {why}")
     failed = 1
 link_flags, rules_flags = policy["LDFLAGS"], by_rules_options["LDFLAGS"]
-missing = [flag for flag in link_flags if flag not in commands[-1]]
+missing = [flag for flag in link_flags if flag not in link]
 if missing:
     failed = 1
     print(f"FAIL: linking hinded lacks {' '.join(missing)}{by_rules(missing, rules_flags, link_flags)}")

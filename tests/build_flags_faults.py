@@ -83,7 +83,8 @@ BY_RULES = r".* \(debian/rules' DEB_BUILD_MAINT_OPTIONS=.* gives no "
 
 
 def case(expected="", fault="", machines=None, probe=PROBE, rules=RULES_OPTIONS, first=False, headers=None,
-         elsewhere=None, links=None, built=None, prebuilt=None, custom=False, library=None):
+         elsewhere=None, links=None, built=None, prebuilt=None, linked="{path}", archive=None, custom=False,
+         library=None):
     """A fault: the arguments after Debian's in the probe's compile, the machines it
     applies to (None: all), what build_flags.py must say in a FAIL line ("" for
     none: it must pass), the probe's source, debian/rules' line of options,
@@ -93,13 +94,17 @@ def case(expected="", fault="", machines=None, probe=PROBE, rules=RULES_OPTIONS,
     name as ELSEWHERE, symbolic links beside the probe to those files, the
     project's files that the build makes in its tree (as configure_file does),
     an object or archive beside the probe, made before the build with
-    PREBUILT_FLAGS and linked into hinded as a library of a path is, and
+    PREBUILT_FLAGS and linked into hinded as LINKED names it (its {path}
+    alone, as a library of a path is, or in other words, in a response file
+    "@" or a specs file "-specs"), or put into an archive of the first
+    compile's object (ARCHIVE "post_build", as a POST_BUILD ar r does) or
+    into one that a command with no input makes ("custom"), and
     whether an object that add_custom_command makes (cd ... && compiler) is
     linked too, and a library of the system's linked by its path, as the
     compiler finds it."""
     return dict(expected=expected, fault=fault, machines=machines, probe=probe, rules=rules, first=first,
                 headers=headers or {}, elsewhere=elsewhere or {}, links=links or {}, built=built or {},
-                prebuilt=prebuilt, custom=custom, library=library)
+                prebuilt=prebuilt, linked=linked, archive=archive, custom=custom, library=library)
 
 
 PREBUILT_FLAGS = ["-O0", "-fno-stack-protector"]
@@ -255,10 +260,22 @@ FAULTS = [
     # Every file that the link reads is an object of a compile examined, or a
     # library of the system's: none made before the build or by a command that
     # the check cannot ask the compiler about.
-    case(r"linking hinded reads libprebuilt\.a, which no compile of the build makes", prebuilt="libprebuilt.a"),
+    case(r"linking hinded reads libprebuilt\.a, an archive whose member prebuilt\.o is no object of a compile",
+         prebuilt="libprebuilt.a"),
     case(r"linking hinded reads prebuilt\.o, which no compile of the build makes", prebuilt="prebuilt.o"),
     case(r"a compile that this check cannot read, not one compiler's arguments: cd ", custom=True),
-    case(r"linking hinded reads custom\.o, which a command that this check did not examine makes", custom=True),
+    case(r"linking hinded reads obj/custom\.o, which a command that this check did not examine makes", custom=True),
+    # However the link reaches a file, the linker opens it.
+    case(r"linking hinded reads prebuilt\.o, which no compile", prebuilt="prebuilt.o", linked="-Wl,{path}"),
+    case(r"linking hinded reads libprebuilt\.a, an archive whose member prebuilt\.o is no",
+         prebuilt="libprebuilt.a", linked="-L{dir} -lprebuilt"),
+    case(r"linking hinded reads prebuilt\.o, which no compile", prebuilt="prebuilt.o", linked="@"),
+    case(r"linking hinded reads prebuilt\.o, which no compile", prebuilt="prebuilt.o", linked="-specs"),
+    # An archive of the build's holds an object that no compile examined made.
+    case(r"linking hinded reads obj/libparts\.a, an archive whose member prebuilt\.o is no object of a compile "
+         r"examined here, which a command", first=True, prebuilt="prebuilt.o", linked=None, archive="post_build"),
+    case(r"linking hinded reads obj/libparts\.a, an archive whose member prebuilt\.o is no object of a compile "
+         r"examined here, which a command", prebuilt="prebuilt.o", linked=None, archive="custom"),
     case(library="libm.a"),
     # debian/rules asks for less than every hardening feature.
     case(undone("-D_FORTIFY_SOURCE=") + BY_RULES, rules="export DEB_BUILD_MAINT_OPTIONS = hardening=+all,-fortify\n"),
@@ -316,7 +333,18 @@ def check(work, name, fault, link=True):
         subprocess.run([compiler, *PREBUILT_FLAGS, "-c", part, "-o", made], check=True)
         if fault["prebuilt"].endswith(".a"):
             subprocess.run(["ar", "qc", os.path.join(package, fault["prebuilt"]), made], check=True)
-        libraries = implicit = [os.path.join(package, fault["prebuilt"])]
+        made = os.path.join(package, fault["prebuilt"])
+        if fault["linked"] == "@":
+            with open(os.path.join(tree, "link.rsp"), "w") as file:
+                file.write(shlex.quote(made) + "\n")
+            libraries = ["@link.rsp"]
+        elif fault["linked"] == "-specs":
+            with open(os.path.join(tree, "link.specs"), "w") as file:
+                file.write(f"*link:\n+ {made}\n")
+            libraries = ["-specs=link.specs"]
+        elif fault["linked"]:
+            libraries = shlex.split(fault["linked"].format(path=shlex.quote(made), dir=shlex.quote(package)))
+        implicit = [made] if fault["linked"] == "{path}" else []
     if fault["library"]:
         found = subprocess.run([compiler, f"-print-file-name={fault['library']}"], capture_output=True, text=True,
                                check=True).stdout.strip()
@@ -332,6 +360,15 @@ def check(work, name, fault, link=True):
                    "-o", f"{stem}.o", "-c", os.path.join(package, file_name)]
         ninja += f"rule compile_{stem}\n  command = {shlex.join(command)}\nbuild {stem}.o: compile_{stem}\n"
     objects = [file_name.replace(".cpp", ".o") for file_name in sources]
+    prebuilt = os.path.join(package, fault["prebuilt"] or "")
+    if fault["archive"] == "post_build":
+        ninja += f"rule archive\n  command = ar qc libparts.a first.o && ar r libparts.a {shlex.quote(prebuilt)}\n"
+        ninja += "build libparts.a: archive first.o\n"
+        objects = objects[1:] + ["libparts.a"]
+    elif fault["archive"] == "custom":
+        ninja += f"rule archive\n  command = cd {shlex.quote(tree)} && ar qc libparts.a {shlex.quote(prebuilt)}\n"
+        ninja += "build libparts.a: archive\n"
+        objects.append("libparts.a")
     if fault["custom"]:
         with open(os.path.join(package, "custom.cpp"), "w") as file:
             file.write("int custom() { return 0; }\n")
@@ -342,6 +379,8 @@ def check(work, name, fault, link=True):
     with open(os.path.join(tree, "build.ninja"), "w") as file:
         file.write(f"{ninja}rule link\n  command = {shlex.join(link_command)}\n"
                    f"build hinded: link {' '.join(objects)}{''.join(' | ' + path for path in implicit)}\n")
+    # The linker lists the files it opens when the link runs again, as the build made them.
+    subprocess.run(["ninja", "-C", tree, "-k", "0", "hinded"], capture_output=True)
     answer = subprocess.run([sys.executable, os.path.join(here, "build_flags.py"), tree, machine, package],
                             env=environment, capture_output=True, text=True)
     return answer.returncode, answer.stdout + answer.stderr, link_flags
@@ -361,7 +400,9 @@ def described(fault):
               for line in text.splitlines()]
     words += ["a faultless compile before it" if fault["first"] else ""]
     words += [f"obj/{header}: {line}" for header, text in fault["built"].items() for line in text.splitlines()]
-    words += [f"{fault['prebuilt']} made with {' '.join(PREBUILT_FLAGS)} and linked" if fault["prebuilt"] else ""]
+    words += [f"{fault['prebuilt']} made with {' '.join(PREBUILT_FLAGS)}" if fault["prebuilt"] else ""]
+    words += [f"linked as {fault['linked']}" if fault["prebuilt"] and fault["linked"] else ""]
+    words += [f"put in an archive ({fault['archive']})" if fault["archive"] else ""]
     words += ["an object of add_custom_command linked" if fault["custom"] else ""]
     words += [f"the system's {fault['library']} linked by its path" if fault["library"] else ""]
     words += [f"debian/rules: {line}" for line in fault["rules"].splitlines() if line != RULES_OPTIONS.strip()]
