@@ -33,10 +33,10 @@ with the very command's arguments, its outputs left out:
 - the command's source, preprocessed with -E, has in the lines of the
   project's own files no #pragma GCC optimize, target or diagnostic that
   lowers one of dpkg's warnings, and no attribute optimize, target,
-  no_stack_protector or nocf_check, and (with -dD) no #define or #undef of
-  a macro of the flags' or of any other name reserved to the compiler and
-  its libraries (__ or _ and a capital letter first), which hardening rests
-  on (the compiler's __OPTIMIZE_SIZE__ and __builtin_object_size, the C
+  no_stack_protector, nocf_check, cold or hot, and (with -dD) no #define or
+  #undef of a macro of the flags' or of any other name reserved to the
+  compiler and its libraries (__ or _ and a capital letter first), which
+  hardening rests on (the compiler's __OPTIMIZE_SIZE__ and __builtin_object_size, the C
   library's __USE_FORTIFY_LEVEL, __bos, ...), which may undo it for the
   system's headers alone.
   The preprocessed output is the truth here rather than the files: it holds
@@ -54,6 +54,9 @@ with the very command's arguments, its outputs left out:
   would name its lines after another file. A project's file that hides its
   lines as the system's (#pragma GCC system_header) fails.
 
+Flags that change the code with no answer of the compiler's to ask about
+(--coverage, -fprofile-*, -ftest-coverage, -mstack-protector-guard*,
+--param), in a compile or the link, in a response file too, must be dpkg's.
 Flags with no effect to ask about (-g, -ffile-prefix-map), and a warning
 with no source here that makes it, must be in the command. A compile that is
 no one compiler's arguments (cd ... && ..., as add_custom_command writes it)
@@ -158,7 +161,9 @@ PROJECT_OPTIMIZERS = {"-ffp-contract=": "off"}
 # less than dpkg's flags: the attributes that change a function's
 # optimization, target or stack protector, and the pragmas that do it for the
 # rest of the file.
-ATTRIBUTES = {"optimize", "target", "target_clones", "no_stack_protector", "nocf_check"}
+# hot and cold change the function's optimization too: cold optimizes it for
+# size, hot more aggressively than the level.
+ATTRIBUTES = {"optimize", "target", "target_clones", "no_stack_protector", "nocf_check", "cold", "hot"}
 PRAGMA = re.compile(r"\s*#\s*pragma\s+GCC\s+"
                     r"(optimize|target|diagnostic\s+(?:ignored|warning)\s+\"-W(?:no-)?([a-z0-9-]+))")
 # What sets a macro of the flags' over a stretch of the source, where the
@@ -183,6 +188,41 @@ RESERVED = re.compile(r"__|_[A-Z]")
 SYSTEM_HEADER = (" (#pragma GCC system_header, which a project's file may not say: the project uses no "
                  "precompiled header, whose cmake_pch.hxx says it)")
 LINE_MARKER = re.compile(r'# (\d+) "((?:\\.|[^"\\])*)"((?: \d)*)$')
+
+
+# Flags that change the code that dpkg's flags make, where no answer of the
+# compiler's tells of it: instrumentation for coverage and profiles (and code
+# optimized by a profile's), the stack protector's guard in another place
+# than the C library keeps it, and the compiler's own parameters, which set
+# limits of its optimizations and protections (ssp-buffer-size,
+# stack-clash-protection-guard-size). A command may have one only where
+# dpkg's flags give it.
+UNASKED = re.compile(r"--coverage|-fprofile(?:-.*)?|-fauto-profile(?:=.*)?|-ftest-coverage|"
+                     r"-mstack-protector-guard.*|--param(?:=.*)?")
+# The options whose argument may be the next word.
+SEPARATE = {"--param", "-D", "-U", "-z", "-specs", "--specs", "-Xlinker"}
+
+
+def option_words(words):
+    """WORDS as options, each with its argument where the next word is that,
+    with the words of each response file (@file) in its place."""
+    found, words = [], iter(words)
+    for word in words:
+        path = os.path.join(tree, word[1:])
+        if word.startswith("@") and os.path.isfile(path):
+            with open(path) as file:
+                found += option_words(shlex.split(file.read()))
+        elif word in SEPARATE:
+            found.append(f"{word} {next(words, '')}")
+        else:
+            found.append(word)
+    return found
+
+
+def not_dpkgs(words, given, pattern=UNASKED):
+    """The options of WORDS that PATTERN matches and that dpkg's flags GIVEN do not have."""
+    given = set(option_words(given))
+    return [option for option in option_words(words) if pattern.fullmatch(option.split(" ")[0]) and option not in given]
 
 
 def macros_of(flag):
@@ -568,6 +608,8 @@ def check_compile(command, wanted, pie):
                           f" (as with {levels[-1]} last)")
         elif not changed:
             asked.append(f"{levels[-1]} optimizers")
+    undone += [f"the command has {option}, which dpkg's flags do not: it changes the code that they make"
+               for option in not_dpkgs(arguments_only, wanted)]
     lines, hiding, error = project_lines(arguments)
     if lines is None:
         return [], [f"the compiler refused it with -E -dD: {error.strip()}"]
@@ -745,6 +787,10 @@ for why in unexamined(inputs or [], examined):
     print(f"FAIL: linking hinded reads {why}")
     failed = 1
 link_flags, rules_flags = policy["LDFLAGS"], by_rules_options["LDFLAGS"]
+for option in not_dpkgs(link, compile_flags + link_flags):
+    print(f"FAIL: linking hinded: the command has {option}, which dpkg's flags do not: it changes the code "
+          "that they make")
+    failed = 1
 missing = [flag for flag in link_flags if flag not in link]
 if missing:
     failed = 1

@@ -84,7 +84,7 @@ BY_RULES = r".* \(debian/rules' DEB_BUILD_MAINT_OPTIONS=.* gives no "
 
 def case(expected="", fault="", machines=None, probe=PROBE, rules=RULES_OPTIONS, first=False, headers=None,
          elsewhere=None, links=None, built=None, prebuilt=None, linked="{path}", archive=None, custom=False,
-         library=None):
+         library=None, link_fault=""):
     """A fault: the arguments after Debian's in the probe's compile, the machines it
     applies to (None: all), what build_flags.py must say in a FAIL line ("" for
     none: it must pass), the probe's source, debian/rules' line of options,
@@ -101,10 +101,11 @@ def case(expected="", fault="", machines=None, probe=PROBE, rules=RULES_OPTIONS,
     into one that a command with no input makes ("custom"), and
     whether an object that add_custom_command makes (cd ... && compiler) is
     linked too, and a library of the system's linked by its path, as the
-    compiler finds it."""
+    compiler finds it, and the arguments after Debian's in the link."""
     return dict(expected=expected, fault=fault, machines=machines, probe=probe, rules=rules, first=first,
                 headers=headers or {}, elsewhere=elsewhere or {}, links=links or {}, built=built or {},
-                prebuilt=prebuilt, linked=linked, archive=archive, custom=custom, library=library)
+                prebuilt=prebuilt, linked=linked, archive=archive, custom=custom, library=library,
+                link_fault=link_fault)
 
 
 PREBUILT_FLAGS = ["-O0", "-fno-stack-protector"]
@@ -126,6 +127,15 @@ FAULTS = [
     case(differs("-finline"), "-fno-inline"),
     case(differs("-fstrict-aliasing"), "-fno-strict-aliasing"),
     case(differs("-ftrivial-auto-var-init="), "-ftrivial-auto-var-init=pattern"),
+    # Instrumentation, the stack protector's guard elsewhere, the compiler's
+    # parameters: each changes the code, with no answer of the compiler's to ask.
+    *[case(rf"compiling \S*probe\.cpp: the command has {re.escape(fault)}, which dpkg's flags do not", fault)
+      for fault in ("--coverage", "-fprofile-arcs", "-ftest-coverage", "-fprofile-generate",
+                    "-fprofile-update=atomic", "--param=ssp-buffer-size=64", "--param ssp-buffer-size=64")],
+    case(r"compiling \S*probe\.cpp: the command has -mstack-protector-guard=global, which dpkg's flags do not",
+         "-mstack-protector-guard=global", ("amd64", "i386")),
+    *[case(rf"linking hinded: the command has {re.escape(fault)}, which dpkg's flags do not", link_fault=fault)
+      for fault in ("--coverage", "-fprofile-arcs")],
     # The project's own choice: no fused multiply-add.
     case(fault="-ffp-contract=off"),
     case(undone("-fstack-protector-strong"), "-fno-stack-protector"),
@@ -187,6 +197,8 @@ FAULTS = [
                + PROBE.replace("int main", "UNGUARDED int main")),
     case(by_source("optimize"), probe=PROBE.replace("int main", '__attribute__((optimize("O1"))) int main')),
     case(by_source("nocf_check"), probe=PROBE.replace("int main", "__attribute__((nocf_check)) int main")),
+    case(by_source("cold"), probe=PROBE.replace("int main", "[[gnu::cold]] int main")),
+    case(by_source("hot"), probe=PROBE.replace("int main", "__attribute__((hot)) int main")),
     case(by_source("target_clones"),
          probe='[[gnu::target_clones("default", "arch=x86-64-v3")]] int unguarded() { return 0; }\n' + PROBE),
     # An attribute's tokens may stand apart, on lines of their own.
@@ -375,7 +387,8 @@ def check(work, name, fault, link=True):
         command = [compiler, *compile_flags, "-c", "../custom.cpp", "-o", "custom.o"]
         ninja += f"rule custom\n  command = cd {shlex.quote(tree)} && {shlex.join(command)}\nbuild custom.o: custom\n"
         objects.append("custom.o")
-    link_command = [compiler, *compile_flags, *link_flags, *objects, "-o", "hinded", *libraries]
+    link_command = [compiler, *compile_flags, *link_flags, *shlex.split(fault["link_fault"]), *objects, "-o", "hinded",
+                    *libraries]
     with open(os.path.join(tree, "build.ninja"), "w") as file:
         file.write(f"{ninja}rule link\n  command = {shlex.join(link_command)}\n"
                    f"build hinded: link {' '.join(objects)}{''.join(' | ' + path for path in implicit)}\n")
@@ -393,6 +406,7 @@ def names(said, pattern):
 def described(fault):
     """The fault in a few words: its arguments, the probe's line or debian/rules' that holds it."""
     words = [fault["fault"]] if fault["fault"] else []
+    words += [f"linked with {fault['link_fault']}" if fault["link_fault"] else ""]
     words += [f"probe.cpp: {line}" for line in fault["probe"].splitlines() if line not in PROBE.splitlines()]
     words += [f"{header}: {line}" for header, text in fault["headers"].items() for line in text.splitlines()]
     words += [f"{header} -> {ELSEWHERE}/{target}" for header, target in fault["links"].items()]
