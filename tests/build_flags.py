@@ -36,9 +36,11 @@ with the very command's arguments, its outputs left out:
   no_stack_protector, nocf_check, cold or hot, and (with -dD) no #define or
   #undef of a macro of the flags' or of any other name reserved to the
   compiler and its libraries (__ or _ and a capital letter first), which
-  hardening rests on (the compiler's __OPTIMIZE_SIZE__ and __builtin_object_size, the C
-  library's __USE_FORTIFY_LEVEL, __bos, ...), which may undo it for the
-  system's headers alone.
+  hardening rests on (the compiler's __OPTIMIZE_SIZE__ and
+  __builtin_object_size, the C library's __USE_FORTIFY_LEVEL, __bos, ...),
+  which may undo it for the system's headers alone; nor does the command,
+  with -D or -U, where dpkg's flags do not (debian/rules' MAINT_APPEND,
+  CMake's definitions).
   The preprocessed output is the truth here rather than the files: it holds
   what this compile reads for this machine, with macros and _Pragma
   expanded, comments and skipped #if branches gone, and its line markers
@@ -223,6 +225,18 @@ def not_dpkgs(words, given, pattern=UNASKED):
     """The options of WORDS that PATTERN matches and that dpkg's flags GIVEN do not have."""
     given = set(option_words(given))
     return [option for option in option_words(words) if pattern.fullmatch(option.split(" ")[0]) and option not in given]
+
+
+def reserved_definitions(words, given):
+    """The -D and -U options of WORDS that set a name reserved to the compiler and
+    its libraries, as (name, option), but those that dpkg's flags GIVEN have."""
+    given = set(option_words(given))
+    found = []
+    for option in option_words(words):
+        name = re.match(r"-[DU] ?(\w*)", option)
+        if name and RESERVED.match(name[1]) and option not in given:
+            found.append((name[1], option))
+    return found
 
 
 def macros_of(flag):
@@ -610,6 +624,8 @@ def check_compile(command, wanted, pie):
             asked.append(f"{levels[-1]} optimizers")
     undone += [f"the command has {option}, which dpkg's flags do not: it changes the code that they make"
                for option in not_dpkgs(arguments_only, wanted)]
+    undone += [f"the command sets {name}, a name reserved to the compiler and its libraries, which dpkg's flags "
+               f"do not: {option}" for name, option in reserved_definitions(arguments_only, wanted)]
     lines, hiding, error = project_lines(arguments)
     if lines is None:
         return [], [f"the compiler refused it with -E -dD: {error.strip()}"]

@@ -185,6 +185,14 @@ FAULTS = [
          probe="#include <sys/cdefs.h>\n#undef __glibc_objsize\n#define __glibc_objsize(pointer) ((__SIZE_TYPE__) -1)\n"
                + PROBE),
     case(by_source("#undef _GLIBCXX_ASSERTIONS"), probe="#undef _GLIBCXX_ASSERTIONS\n" + PROBE),
+    # Or the command sets one, with -D or -U.
+    *[case(rf"compiling \S*probe\.cpp: the command sets {name}, a name reserved .*: {re.escape(option)}$", fault)
+      for name, option, fault in (
+          ("__builtin_object_size", "-D__builtin_object_size(pointer,type)=((__SIZE_TYPE__)-1)",
+           "'-D__builtin_object_size(pointer,type)=((__SIZE_TYPE__)-1)'"),
+          ("__OPTIMIZE_SIZE__", "-D__OPTIMIZE_SIZE__", "-D__OPTIMIZE_SIZE__"),
+          ("__USE_FORTIFY_LEVEL", "-D __USE_FORTIFY_LEVEL=0", "-D __USE_FORTIFY_LEVEL=0"),
+          ("_GLIBCXX_ASSERTIONS", "-U_GLIBCXX_ASSERTIONS", "-U_GLIBCXX_ASSERTIONS"))],
     case(by_source("#pragma GCC optimize"), probe='#pragma GCC optimize("O0")\n' + PROBE),
     case(by_source("-Wformat-security"), probe='#pragma GCC diagnostic ignored "-Wformat-security"\n' + PROBE),
     case(by_source("-Wformat-security"),
