@@ -74,7 +74,11 @@ command, or an archive that another command adds a member to, fails. The
 link command must hold every one of LDFLAGS; what they make of the program
 (RELRO, immediate binding, PIE) hardening-check reads in the package's
 program (deb_package.sh). dpkg-buildflags runs in the sources, as in a package's
-build. Usage: build_flags.py BUILD-TREE MACHINE SOURCE-DIR"""
+build, without the user's own settings (DEB_<FLAG>_SET, _STRIP, _APPEND,
+_PREPEND, DEB_BUILD_OPTIONS, the user's buildflags.conf), which
+dpkg-buildpackage honours by design: where they, in the build's
+environment, change its flags, or the system's /etc/dpkg/buildflags.conf
+does, the check fails and names them. Usage: build_flags.py BUILD-TREE MACHINE SOURCE-DIR"""
 
 import bisect
 import functools
@@ -94,19 +98,57 @@ rules = subprocess.run(["make", "-s", "--no-print-directory", "-f", "debian/rule
                         ".hinded-maint-options: ; @echo '$(DEB_BUILD_MAINT_OPTIONS)'", ".hinded-maint-options"],
                        cwd=source, env=environment, capture_output=True, text=True, check=True)
 rules_options = rules.stdout.strip()
+# dpkg-buildflags reads the user's own settings as well as the package's: the
+# variables DEB_<FLAG>_SET, _STRIP, _APPEND and _PREPEND (not the MAINT ones,
+# which are the package's), DEB_BUILD_OPTIONS' noopt, and the files
+# buildflags.conf of the system (/etc/dpkg) and of the user ($XDG_CONFIG_HOME
+# or ~/.config, dpkg/). dpkg-buildpackage honours them by design, so that the
+# build had them; the package's flags are dpkg's without them.
+USER_VARIABLE = re.compile(r"DEB_(?!\w*_MAINT_)\w+_(?:SET|STRIP|APPEND|PREPEND)|DEB_BUILD_OPTIONS")
+no_user_config = tempfile.TemporaryDirectory()
+own_environment = dict({name: value for name, value in environment.items() if not USER_VARIABLE.fullmatch(name)},
+                       XDG_CONFIG_HOME=no_user_config.name)
 
 
-def dpkg_buildflags(*arguments, options=POLICY):
+def dpkg_buildflags(*arguments, options=POLICY, env=None):
     answer = subprocess.run(["dpkg-buildflags", *arguments], cwd=source,
-                            env=dict(environment, DEB_BUILD_MAINT_OPTIONS=options),
+                            env=dict(env or own_environment, DEB_BUILD_MAINT_OPTIONS=options),
                             capture_output=True, text=True, check=True)
     return answer.stdout
 
 
-def flags(options=POLICY):
-    """dpkg-buildflags' flags of each kind with OPTIONS, asked once (--dump)."""
-    lines = dpkg_buildflags("--dump", options=options).splitlines()
+def flags(options=POLICY, env=None):
+    """dpkg-buildflags' flags of each kind with OPTIONS, asked once (--dump), in ENV
+    (the environment without the user's settings)."""
+    lines = dpkg_buildflags("--dump", options=options, env=env).splitlines()
     return {kind: shlex.split(value) for kind, _, value in (line.partition("=") for line in lines)}
+
+
+def users_settings(kinds=("CPPFLAGS", "CXXFLAGS", "LDFLAGS")):
+    """Of the flags of KINDS, how the user's own settings change them, each with
+    what does it: the build's environment, against the environment without
+    them, and the system's buildflags.conf, which dpkg-buildflags always reads
+    (--origin)."""
+    said = []
+    built, own = flags(rules_options, environment), flags(rules_options)
+    user_config = os.path.join(environment.get("XDG_CONFIG_HOME") or os.path.expanduser("~/.config"),
+                               "dpkg", "buildflags.conf")
+    for kind in kinds:
+        if built[kind] != own[kind]:
+            causes = [f"{name}={value}" for name, value in sorted(environment.items())
+                      if USER_VARIABLE.fullmatch(name) and name.startswith((f"DEB_{kind}_", "DEB_BUILD_OPTIONS"))]
+            causes += [user_config] if os.path.isfile(user_config) else []
+            lacks = [flag for flag in own[kind] if flag not in built[kind]]
+            adds = [flag for flag in built[kind] if flag not in own[kind]]
+            said.append(f"the build's environment changes dpkg-buildflags' {kind}, with "
+                        f"{', '.join(causes) or 'a setting of the user'}: "
+                        + "; ".join(([f"without {' '.join(lacks)}"] if lacks else [])
+                                    + ([f"with {' '.join(adds)}"] if adds else [])
+                                    + ([] if lacks or adds else [f"{' '.join(built[kind])} in another order"])))
+        if dpkg_buildflags("--origin", kind, options=rules_options).strip() == "system":
+            said.append(f"/etc/dpkg/buildflags.conf changes dpkg-buildflags' {kind} for every build: "
+                        f"{' '.join(own[kind])}")
+    return said
 
 
 def by_rules(wanted, rules_flags, policy_flags):
@@ -768,6 +810,9 @@ for command in [command for command in compiles if not readable(command)]:
 compiles = [command for command in compiles if readable(command)]
 if not compiles:
     print(f"FAIL: no compile command in {tree}")
+    failed = 1
+for why in users_settings():
+    print(f"FAIL: {why} (dpkg-buildpackage honours the user's settings by design: make the release without them)")
     failed = 1
 pie = pie_is_default()
 policy, by_rules_options = flags(), flags(rules_options)

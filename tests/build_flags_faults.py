@@ -37,13 +37,14 @@ triplet = subprocess.run(["dpkg-architecture", "-a", machine, "-qDEB_HOST_GNU_TY
 compiler = f"{triplet}-g++"
 
 
-def dpkg_flags(package):
-    """dpkg-buildflags' flags of each kind in PACKAGE with its debian/rules' options, as dh's build has them."""
+def dpkg_flags(package, env):
+    """dpkg-buildflags' flags of each kind in PACKAGE with its debian/rules' options
+    in the environment ENV, as dh's build has them."""
     rules = subprocess.run(["make", "-s", "--no-print-directory", "-f", "debian/rules", "--eval",
                             ".options: ; @echo '$(DEB_BUILD_MAINT_OPTIONS)'", ".options"],
-                           cwd=package, env=environment, capture_output=True, text=True, check=True)
+                           cwd=package, env=env, capture_output=True, text=True, check=True)
     answer = subprocess.run(["dpkg-buildflags", "--dump"], cwd=package,
-                            env=dict(environment, DEB_BUILD_MAINT_OPTIONS=rules.stdout.strip()),
+                            env=dict(env, DEB_BUILD_MAINT_OPTIONS=rules.stdout.strip()),
                             capture_output=True, text=True, check=True)
     lines = answer.stdout.splitlines()
     return {kind: shlex.split(value) for kind, _, value in (line.partition("=") for line in lines)}
@@ -84,7 +85,7 @@ BY_RULES = r".* \(debian/rules' DEB_BUILD_MAINT_OPTIONS=.* gives no "
 
 def case(expected="", fault="", machines=None, probe=PROBE, rules=RULES_OPTIONS, first=False, headers=None,
          elsewhere=None, links=None, built=None, prebuilt=None, linked="{path}", archive=None, custom=False,
-         library=None, link_fault=""):
+         library=None, link_fault="", environ=None, user_config=None):
     """A fault: the arguments after Debian's in the probe's compile, the machines it
     applies to (None: all), what build_flags.py must say in a FAIL line ("" for
     none: it must pass), the probe's source, debian/rules' line of options,
@@ -101,11 +102,13 @@ def case(expected="", fault="", machines=None, probe=PROBE, rules=RULES_OPTIONS,
     into one that a command with no input makes ("custom"), and
     whether an object that add_custom_command makes (cd ... && compiler) is
     linked too, and a library of the system's linked by its path, as the
-    compiler finds it, and the arguments after Debian's in the link."""
+    compiler finds it, the arguments after Debian's in the link, and the
+    user's own settings of dpkg-buildflags, which the build has: variables of
+    the environment, and the text of a buildflags.conf in XDG_CONFIG_HOME."""
     return dict(expected=expected, fault=fault, machines=machines, probe=probe, rules=rules, first=first,
                 headers=headers or {}, elsewhere=elsewhere or {}, links=links or {}, built=built or {},
                 prebuilt=prebuilt, linked=linked, archive=archive, custom=custom, library=library,
-                link_fault=link_fault)
+                link_fault=link_fault, environ=environ or {}, user_config=user_config)
 
 
 PREBUILT_FLAGS = ["-O0", "-fno-stack-protector"]
@@ -297,6 +300,19 @@ FAULTS = [
     case(r"linking hinded reads obj/libparts\.a, an archive whose member prebuilt\.o is no object of a compile "
          r"examined here, which a command", prebuilt="prebuilt.o", linked=None, archive="custom"),
     case(library="libm.a"),
+    # The user's own settings of dpkg-buildflags, which the build has too.
+    case(r"the build's environment changes dpkg-buildflags' CPPFLAGS, with DEB_CPPFLAGS_STRIP=-D_FORTIFY_SOURCE=2: "
+         r"without -D_FORTIFY_SOURCE=2", environ={"DEB_CPPFLAGS_STRIP": "-D_FORTIFY_SOURCE=2"}),
+    case(r"the build's environment changes dpkg-buildflags' CXXFLAGS, with DEB_CXXFLAGS_SET=-O2: without ",
+         environ={"DEB_CXXFLAGS_SET": "-O2"}),
+    case(r"the build's environment changes dpkg-buildflags' LDFLAGS, with DEB_LDFLAGS_APPEND=-Wl,-z,lazy: "
+         r"with -Wl,-z,lazy", environ={"DEB_LDFLAGS_APPEND": "-Wl,-z,lazy"}),
+    case(r"the build's environment changes dpkg-buildflags' CXXFLAGS, with DEB_BUILD_OPTIONS=noopt: without -O2",
+         environ={"DEB_BUILD_OPTIONS": "noopt"}),
+    case(r"the build's environment changes dpkg-buildflags' CPPFLAGS, with \S*/dpkg/buildflags\.conf: without "
+         r"-D_FORTIFY_SOURCE=2", user_config="STRIP CPPFLAGS -D_FORTIFY_SOURCE=2\n"),
+    # Options of a build that change no flag.
+    case(environ={"DEB_BUILD_OPTIONS": "nocheck parallel=4"}),
     # debian/rules asks for less than every hardening feature.
     case(undone("-D_FORTIFY_SOURCE=") + BY_RULES, rules="export DEB_BUILD_MAINT_OPTIONS = hardening=+all,-fortify\n"),
     case(undone("-fstack-protector-strong") + BY_RULES,
@@ -328,7 +344,13 @@ def check(work, name, fault, link=True):
         sys.exit(f"FAIL: debian/rules has no line {RULES_OPTIONS.strip()!r} for the cases to change")
     with open(rules, "w") as file:
         file.write(text.replace(RULES_OPTIONS, fault["rules"]))
-    flags = dpkg_flags(package)
+    env = dict(environment, **fault["environ"])
+    if fault["user_config"]:
+        env["XDG_CONFIG_HOME"] = os.path.join(work, f"{name}-config")
+        os.makedirs(os.path.join(env["XDG_CONFIG_HOME"], "dpkg"))
+        with open(os.path.join(env["XDG_CONFIG_HOME"], "dpkg", "buildflags.conf"), "w") as file:
+            file.write(fault["user_config"])
+    flags = dpkg_flags(package, env)
     compile_flags = flags["CPPFLAGS"] + flags["CXXFLAGS"]
     link_flags = flags["LDFLAGS"] if link else []
     for header, text in fault["headers"].items():
@@ -403,7 +425,7 @@ def check(work, name, fault, link=True):
     # The linker lists the files it opens when the link runs again, as the build made them.
     subprocess.run(["ninja", "-C", tree, "-k", "0", "hinded"], capture_output=True)
     answer = subprocess.run([sys.executable, os.path.join(here, "build_flags.py"), tree, machine, package],
-                            env=environment, capture_output=True, text=True)
+                            env=env, capture_output=True, text=True)
     return answer.returncode, answer.stdout + answer.stderr, link_flags
 
 
@@ -427,6 +449,8 @@ def described(fault):
     words += [f"put in an archive ({fault['archive']})" if fault["archive"] else ""]
     words += ["an object of add_custom_command linked" if fault["custom"] else ""]
     words += [f"the system's {fault['library']} linked by its path" if fault["library"] else ""]
+    words += [f"{name}={value} in the environment" for name, value in fault["environ"].items()]
+    words += [f"buildflags.conf of XDG_CONFIG_HOME: {line}" for line in (fault["user_config"] or "").splitlines()]
     words += [f"debian/rules: {line}" for line in fault["rules"].splitlines() if line != RULES_OPTIONS.strip()]
     return "; ".join(word for word in words if word) or "no fault"
 
