@@ -61,8 +61,10 @@ Flags that change the code with no answer of the compiler's to ask about
 --param), in a compile or the link, in a response file too, must be dpkg's.
 Flags with no effect to ask about (-g, -ffile-prefix-map), and a warning
 with no source here that makes it, must be in the command. A compile that is
-no one compiler's arguments (cd ... && ..., as add_custom_command writes it)
-cannot be asked about and fails, and so does a link that is not one. Each
+not the arguments of the tree's compiler (CMakeCache.txt's
+CMAKE_CXX_COMPILER): cd ... && ..., as add_custom_command writes it, or a
+launcher's around the compiler (CMAKE_CXX_COMPILER_LAUNCHER), cannot be
+asked about and fails, and so does a link that is not. Each
 file that the linker opens, as it lists them itself when the link command
 runs again with -Wl,--trace (its output in a scratch folder), however the
 command reaches it (its words, -Wl, -L and -l, a response file, a specs file,
@@ -85,6 +87,7 @@ import functools
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -697,10 +700,22 @@ def check_compile(command, wanted, pie):
     return list(dict.fromkeys(asked)), undone
 
 
-def readable(command):
-    """Whether COMMAND is one compiler's arguments, which the compiler can be asked
-    about, and not a shell's line (cd ... && ...) or a tool's around it."""
-    return not {"&&", "||", ";", "|", ">", "<"}.intersection(command) and command[0] not in ("cd", ":")
+def program(word):
+    """The file that WORD runs, as the shell finds it, by its real path."""
+    return os.path.realpath(shutil.which(word) or word)
+
+
+def unreadable(command):
+    """Why COMMAND is no arguments of the tree's own compiler, which the compiler
+    can be asked about: a shell's line (cd ... && ...), a launcher's around the
+    compiler (CMAKE_CXX_COMPILER_LAUNCHER), another program; or None."""
+    if {"&&", "||", ";", "|", ">", "<"}.intersection(command) or command[0] in ("cd", ":"):
+        return "not one compiler's arguments"
+    if program(command[0]) == program(COMPILER):
+        return None
+    if any(program(word) == program(COMPILER) for word in command[1:]):
+        return f"it runs the compiler through {command[0]}, a launcher, which the compiler cannot be asked about"
+    return f"it runs {command[0]}, not the tree's compiler, {COMPILER} (CMAKE_CXX_COMPILER)"
 
 
 def parts(command):
@@ -802,12 +817,17 @@ def unexamined(inputs, examined):
 # hinded and of its parts, their archives, and its link last.
 answer = subprocess.run(["ninja", "-C", tree, "-t", "commands", "hinded"], capture_output=True, text=True, check=True)
 commands = [shlex.split(line) for line in answer.stdout.splitlines()]
+# The compiler that CMake found for the tree, which its cache names.
+if not os.path.isfile(os.path.join(tree, "CMakeCache.txt")):
+    sys.exit(f"FAIL: {tree} has no CMakeCache.txt, which names the compiler of its commands")
+with open(os.path.join(tree, "CMakeCache.txt")) as file:
+    COMPILER = re.search(r"^CMAKE_CXX_COMPILER:\w+=(.*)$", file.read(), re.MULTILINE)[1]
 compiles = [command for command in commands if "-c" in command]
 failed = 0
-for command in [command for command in compiles if not readable(command)]:
-    print(f"FAIL: a compile that this check cannot read, not one compiler's arguments: {' '.join(command)}")
+for command in [command for command in compiles if unreadable(command)]:
+    print(f"FAIL: a compile that this check cannot read, {unreadable(command)}: {' '.join(command)}")
     failed = 1
-compiles = [command for command in compiles if readable(command)]
+compiles = [command for command in compiles if not unreadable(command)]
 if not compiles:
     print(f"FAIL: no compile command in {tree}")
     failed = 1
@@ -820,7 +840,10 @@ compile_flags = policy["CPPFLAGS"] + policy["CXXFLAGS"]
 rules_flags = by_rules_options["CPPFLAGS"] + by_rules_options["CXXFLAGS"]
 for command in compiles:
     what = f"compiling {os.path.relpath(command[command.index('-c') + 1], source)}"
-    asked, undone = check_compile(command, compile_flags, pie)
+    try:
+        asked, undone = check_compile(command, compile_flags, pie)
+    except (subprocess.CalledProcessError, OSError, ValueError, IndexError, StopIteration) as error:
+        asked, undone = [], [f"this check cannot read the command, which fails it ({error!r}): {shlex.join(command)}"]
     for why in undone:
         print(f"FAIL: {what}: {why}{by_rules(why.split()[:1], rules_flags, compile_flags)}")
         failed = 1
@@ -835,9 +858,9 @@ examined = {os.path.normpath(os.path.join(tree, command[command.index("-o") + 1]
 link_edge = shlex.split(subprocess.run(["ninja", "-C", tree, "-t", "commands", "-s", "hinded"],
                                        capture_output=True, text=True, check=True).stdout)
 links = parts(link_edge)
-if len(links) != 1 or not readable(links[0]) or "-o" not in links[0]:
-    print(f"FAIL: linking hinded: a link that this check cannot read, not one compiler's arguments: "
-          f"{shlex.join(link_edge)}")
+if len(links) != 1 or "-o" not in links[0] or unreadable(links[0]):
+    why = unreadable(links[0]) if len(links) == 1 and "-o" in links[0] else "not one compiler's arguments"
+    print(f"FAIL: linking hinded: a link that this check cannot read, {why}: {shlex.join(link_edge)}")
     sys.exit(1)
 link = links[0]
 inputs, error = traced_inputs(link)

@@ -85,7 +85,7 @@ BY_RULES = r".* \(debian/rules' DEB_BUILD_MAINT_OPTIONS=.* gives no "
 
 def case(expected="", fault="", machines=None, probe=PROBE, rules=RULES_OPTIONS, first=False, headers=None,
          elsewhere=None, links=None, built=None, prebuilt=None, linked="{path}", archive=None, custom=False,
-         library=None, link_fault="", environ=None, user_config=None):
+         library=None, link_fault="", environ=None, user_config=None, launcher="", link_launcher=""):
     """A fault: the arguments after Debian's in the probe's compile, the machines it
     applies to (None: all), what build_flags.py must say in a FAIL line ("" for
     none: it must pass), the probe's source, debian/rules' line of options,
@@ -104,11 +104,14 @@ def case(expected="", fault="", machines=None, probe=PROBE, rules=RULES_OPTIONS,
     linked too, and a library of the system's linked by its path, as the
     compiler finds it, the arguments after Debian's in the link, and the
     user's own settings of dpkg-buildflags, which the build has: variables of
-    the environment, and the text of a buildflags.conf in XDG_CONFIG_HOME."""
+    the environment, and the text of a buildflags.conf in XDG_CONFIG_HOME, and
+    a launcher that runs the probe's compiler, or the link's
+    (CMAKE_CXX_COMPILER_LAUNCHER, CMAKE_CXX_LINKER_LAUNCHER)."""
     return dict(expected=expected, fault=fault, machines=machines, probe=probe, rules=rules, first=first,
                 headers=headers or {}, elsewhere=elsewhere or {}, links=links or {}, built=built or {},
                 prebuilt=prebuilt, linked=linked, archive=archive, custom=custom, library=library,
-                link_fault=link_fault, environ=environ or {}, user_config=user_config)
+                link_fault=link_fault, environ=environ or {}, user_config=user_config, launcher=launcher,
+                link_launcher=link_launcher)
 
 
 PREBUILT_FLAGS = ["-O0", "-fno-stack-protector"]
@@ -280,6 +283,10 @@ FAULTS = [
     case(probe="#include <immintrin.h>\n" + PROBE, machines=("amd64", "i386")),
     # Words in a string are no pragma or attribute.
     case(probe=PROBE.replace('"probe"', '"#pragma GCC optimize __attribute__((optimize))"')),
+    # A launcher runs the compiler, which then cannot be asked about the command.
+    case(r"a compile that this check cannot read, it runs the compiler through env, a launcher", launcher="env"),
+    case(r"linking hinded: a link that this check cannot read, it runs the compiler through env, a launcher",
+         link_launcher="env"),
     # Every file that the link reads is an object of a compile examined, or a
     # library of the system's: none made before the build or by a command that
     # the check cannot ask the compiler about.
@@ -398,7 +405,8 @@ def check(work, name, fault, link=True):
             file.write(fault["probe"] if file_name == "probe.cpp" else PROBE)
         stem = file_name.removesuffix(".cpp")
         arguments = shlex.split(fault["fault"].replace(ELSEWHERE, elsewhere)) if file_name == "probe.cpp" else []
-        command = [compiler, *compile_flags, *arguments, "-MD", "-MT", f"{stem}.o", "-MF", f"{stem}.o.d",
+        launcher = shlex.split(fault["launcher"]) if file_name == "probe.cpp" else []
+        command = [*launcher, compiler, *compile_flags, *arguments, "-MD", "-MT", f"{stem}.o", "-MF", f"{stem}.o.d",
                    "-o", f"{stem}.o", "-c", os.path.join(package, file_name)]
         ninja += f"rule compile_{stem}\n  command = {shlex.join(command)}\nbuild {stem}.o: compile_{stem}\n"
     objects = [file_name.replace(".cpp", ".o") for file_name in sources]
@@ -417,8 +425,10 @@ def check(work, name, fault, link=True):
         command = [compiler, *compile_flags, "-c", "../custom.cpp", "-o", "custom.o"]
         ninja += f"rule custom\n  command = cd {shlex.quote(tree)} && {shlex.join(command)}\nbuild custom.o: custom\n"
         objects.append("custom.o")
-    link_command = [compiler, *compile_flags, *link_flags, *shlex.split(fault["link_fault"]), *objects, "-o", "hinded",
+    link_command = [*shlex.split(fault["link_launcher"]), compiler, *compile_flags, *link_flags, *shlex.split(fault["link_fault"]), *objects, "-o", "hinded",
                     *libraries]
+    with open(os.path.join(tree, "CMakeCache.txt"), "w") as file:
+        file.write(f"CMAKE_CXX_COMPILER:FILEPATH={shutil.which(compiler)}\n")
     with open(os.path.join(tree, "build.ninja"), "w") as file:
         file.write(f"{ninja}rule link\n  command = {shlex.join(link_command)}\n"
                    f"build hinded: link {' '.join(objects)}{''.join(' | ' + path for path in implicit)}\n")
@@ -437,6 +447,8 @@ def described(fault):
     """The fault in a few words: its arguments, the probe's line or debian/rules' that holds it."""
     words = [fault["fault"]] if fault["fault"] else []
     words += [f"linked with {fault['link_fault']}" if fault["link_fault"] else ""]
+    words += [f"compiled through {fault['launcher']}" if fault["launcher"] else ""]
+    words += [f"linked through {fault['link_launcher']}" if fault["link_launcher"] else ""]
     words += [f"probe.cpp: {line}" for line in fault["probe"].splitlines() if line not in PROBE.splitlines()]
     words += [f"{header}: {line}" for header, text in fault["headers"].items() for line in text.splitlines()]
     words += [f"{header} -> {ELSEWHERE}/{target}" for header, target in fault["links"].items()]
