@@ -56,6 +56,8 @@ with the very command's arguments, its outputs left out:
   would name its lines after another file. A project's file that hides its
   lines as the system's (#pragma GCC system_header) fails.
 
+A compiler that does not answer -Q --help=... (clang) fails: the flags it
+would be asked about are not known to be kept.
 Flags that change the code with no answer of the compiler's to ask about
 (--coverage, -fprofile-*, -ftest-coverage, -mstack-protector-guard*,
 --param), in a compile or the link, in a response file too, must be dpkg's.
@@ -617,6 +619,11 @@ def check_compile(command, wanted, pie):
     options = enabled_options(arguments_only)
     diagnosed = diagnostics(arguments_only)
     asked, undone = [], []
+    # A compiler that does not answer (clang has no -Q --help=...) leaves a
+    # flag unasked about, which is no flag kept.
+    silent = "the compiler, {}, does not answer -Q --help={}: {} cannot be asked about"
+    if not options:
+        undone.append(silent.format(arguments[0], "common", "its -f flags of dpkg's"))
     expected = [(flag, macros_of(flag)) for flag in wanted]
     if pie:
         expected.append(("PIE (the compiler's default)", MACROS["-fPIE"]))
@@ -640,15 +647,21 @@ def check_compile(command, wanted, pie):
     # tracking gives.
     for flag in wanted:
         if flag.startswith("-fcf-protection") and flag != "-fcf-protection=none":
-            manual = enabled_options(arguments, "target").get("-mmanual-endbr")
-            if manual:
+            target = enabled_options(arguments, "target")
+            manual = target.get("-mmanual-endbr")
+            if not target:
+                undone.append(silent.format(arguments[0], "target", "the endbr instruction of -fcf-protection"))
+            elif manual:
                 undone.append(f"{flag} undone: the compiler says -mmanual-endbr [enabled] (-Q --help=target): "
                               "it puts no endbr instruction at the start of a function")
             elif manual is not None:
                 asked.append("-mmanual-endbr [disabled]")
     levels = [flag for flag in wanted if re.fullmatch(r"-O\S*", flag)]
-    if levels:
-        given, at_level = optimizers(arguments), optimizers(arguments + levels[-1:])
+    given = optimizers(arguments) if levels else {}
+    if levels and not given:
+        undone.append(silent.format(arguments[0], "optimizers", f"its level ({levels[-1]}) and optimizations"))
+    elif levels:
+        at_level = optimizers(arguments + levels[-1:])
         other = [f"{option} {state}, not {at_level.get(option)}" for option, state in given.items()
                  if at_level.get(option) != state]
         # At dpkg's level, each optimization on its own, as dpkg's flags alone

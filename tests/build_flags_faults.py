@@ -85,7 +85,8 @@ BY_RULES = r".* \(debian/rules' DEB_BUILD_MAINT_OPTIONS=.* gives no "
 
 def case(expected="", fault="", machines=None, probe=PROBE, rules=RULES_OPTIONS, first=False, headers=None,
          elsewhere=None, links=None, built=None, prebuilt=None, linked="{path}", archive=None, custom=False,
-         library=None, link_fault="", environ=None, user_config=None, launcher="", link_launcher=""):
+         library=None, link_fault="", environ=None, user_config=None, launcher="", link_launcher="",
+         silent=False):
     """A fault: the arguments after Debian's in the probe's compile, the machines it
     applies to (None: all), what build_flags.py must say in a FAIL line ("" for
     none: it must pass), the probe's source, debian/rules' line of options,
@@ -106,12 +107,13 @@ def case(expected="", fault="", machines=None, probe=PROBE, rules=RULES_OPTIONS,
     user's own settings of dpkg-buildflags, which the build has: variables of
     the environment, and the text of a buildflags.conf in XDG_CONFIG_HOME, and
     a launcher that runs the probe's compiler, or the link's
-    (CMAKE_CXX_COMPILER_LAUNCHER, CMAKE_CXX_LINKER_LAUNCHER)."""
+    (CMAKE_CXX_COMPILER_LAUNCHER, CMAKE_CXX_LINKER_LAUNCHER), and whether the
+    compiler answers no -Q --help=..., as clang does not (SILENT_COMPILER)."""
     return dict(expected=expected, fault=fault, machines=machines, probe=probe, rules=rules, first=first,
                 headers=headers or {}, elsewhere=elsewhere or {}, links=links or {}, built=built or {},
                 prebuilt=prebuilt, linked=linked, archive=archive, custom=custom, library=library,
                 link_fault=link_fault, environ=environ or {}, user_config=user_config, launcher=launcher,
-                link_launcher=link_launcher)
+                link_launcher=link_launcher, silent=silent)
 
 
 PREBUILT_FLAGS = ["-O0", "-fno-stack-protector"]
@@ -283,6 +285,10 @@ FAULTS = [
     case(probe="#include <immintrin.h>\n" + PROBE, machines=("amd64", "i386")),
     # Words in a string are no pragma or attribute.
     case(probe=PROBE.replace('"probe"', '"#pragma GCC optimize __attribute__((optimize))"')),
+    # A compiler that does not answer about the flags keeps none of them.
+    *[case(rf"compiling \S*probe\.cpp: the compiler, \S*, does not answer -Q --help={kind}", silent=True,
+           machines=machines) for kind, machines in (("common", None), ("optimizers", None),
+                                                     ("target", ("amd64", "i386")))],
     # A launcher runs the compiler, which then cannot be asked about the command.
     case(r"a compile that this check cannot read, it runs the compiler through env, a launcher", launcher="env"),
     case(r"linking hinded: a link that this check cannot read, it runs the compiler through env, a launcher",
@@ -336,6 +342,18 @@ FAULTS = [
 ]
 
 
+# MACHINE's compiler, but that it answers -Q --help=... as clang does.
+SILENT_COMPILER = f"""#!{sys.executable}
+import os
+import sys
+
+for word in sys.argv[1:]:
+    if word.startswith("--help="):
+        sys.exit(f"clang: error: unsupported option '{{word}}'")
+os.execvp({compiler!r}, [{compiler!r}, *sys.argv[1:]])
+"""
+
+
 def check(work, name, fault, link=True):
     """build_flags.py's status and output on a package of FAULT's: its debian/, a
     probe and a tree that compiles it with Debian's flags and the fault after
@@ -373,6 +391,12 @@ def check(work, name, fault, link=True):
     for header, text in fault["built"].items():
         with open(os.path.join(tree, header), "w") as file:
             file.write(text)
+    cxx = compiler
+    if fault["silent"]:
+        cxx = os.path.join(work, f"{name}-g++")
+        with open(cxx, "w") as file:
+            file.write(SILENT_COMPILER)
+        os.chmod(cxx, 0o755)
     libraries, implicit = [], []
     if fault["prebuilt"]:
         part = os.path.join(package, "prebuilt.cpp")
@@ -406,7 +430,7 @@ def check(work, name, fault, link=True):
         stem = file_name.removesuffix(".cpp")
         arguments = shlex.split(fault["fault"].replace(ELSEWHERE, elsewhere)) if file_name == "probe.cpp" else []
         launcher = shlex.split(fault["launcher"]) if file_name == "probe.cpp" else []
-        command = [*launcher, compiler, *compile_flags, *arguments, "-MD", "-MT", f"{stem}.o", "-MF", f"{stem}.o.d",
+        command = [*launcher, cxx, *compile_flags, *arguments, "-MD", "-MT", f"{stem}.o", "-MF", f"{stem}.o.d",
                    "-o", f"{stem}.o", "-c", os.path.join(package, file_name)]
         ninja += f"rule compile_{stem}\n  command = {shlex.join(command)}\nbuild {stem}.o: compile_{stem}\n"
     objects = [file_name.replace(".cpp", ".o") for file_name in sources]
@@ -425,10 +449,10 @@ def check(work, name, fault, link=True):
         command = [compiler, *compile_flags, "-c", "../custom.cpp", "-o", "custom.o"]
         ninja += f"rule custom\n  command = cd {shlex.quote(tree)} && {shlex.join(command)}\nbuild custom.o: custom\n"
         objects.append("custom.o")
-    link_command = [*shlex.split(fault["link_launcher"]), compiler, *compile_flags, *link_flags, *shlex.split(fault["link_fault"]), *objects, "-o", "hinded",
+    link_command = [*shlex.split(fault["link_launcher"]), cxx, *compile_flags, *link_flags, *shlex.split(fault["link_fault"]), *objects, "-o", "hinded",
                     *libraries]
     with open(os.path.join(tree, "CMakeCache.txt"), "w") as file:
-        file.write(f"CMAKE_CXX_COMPILER:FILEPATH={shutil.which(compiler)}\n")
+        file.write(f"CMAKE_CXX_COMPILER:FILEPATH={shutil.which(cxx)}\n")
     with open(os.path.join(tree, "build.ninja"), "w") as file:
         file.write(f"{ninja}rule link\n  command = {shlex.join(link_command)}\n"
                    f"build hinded: link {' '.join(objects)}{''.join(' | ' + path for path in implicit)}\n")
@@ -449,6 +473,7 @@ def described(fault):
     words += [f"linked with {fault['link_fault']}" if fault["link_fault"] else ""]
     words += [f"compiled through {fault['launcher']}" if fault["launcher"] else ""]
     words += [f"linked through {fault['link_launcher']}" if fault["link_launcher"] else ""]
+    words += ["a compiler that answers no -Q --help=..." if fault["silent"] else ""]
     words += [f"probe.cpp: {line}" for line in fault["probe"].splitlines() if line not in PROBE.splitlines()]
     words += [f"{header}: {line}" for header, text in fault["headers"].items() for line in text.splitlines()]
     words += [f"{header} -> {ELSEWHERE}/{target}" for header, target in fault["links"].items()]
