@@ -58,31 +58,42 @@ with the very command's arguments, its outputs left out:
 
 A compiler that does not answer -Q --help=... (clang) fails: the flags it
 would be asked about are not known to be kept.
+
 Flags that change the code with no answer of the compiler's to ask about
 (--coverage, -fprofile-*, -ftest-coverage, -mstack-protector-guard*,
 --param), in a compile or the link, in a response file too, must be dpkg's.
+
 Flags with no effect to ask about (-g, -ffile-prefix-map), and a warning
 with no source here that makes it, must be in the command. A compile that is
 not the arguments of the tree's compiler (CMakeCache.txt's
 CMAKE_CXX_COMPILER): cd ... && ..., as add_custom_command writes it, or a
 launcher's around the compiler (CMAKE_CXX_COMPILER_LAUNCHER), cannot be
-asked about and fails, and so does a link that is not. Each
-file that the linker opens, as it lists them itself when the link command
-runs again with -Wl,--trace (its output in a scratch folder), however the
-command reaches it (its words, -Wl, -L and -l, a response file, a specs file,
-the compiler's defaults), must be an object of a compile examined here, an
-archive each member of which is one by its bytes (ar p), or a file of an
-installed package (dpkg-query -S) outside the sources and the build tree: an
-object or archive made before the build, at configure time or by another
-command, or an archive that another command adds a member to, fails. The
-link command must hold every one of LDFLAGS; what they make of the program
-(RELRO, immediate binding, PIE) hardening-check reads in the package's
-program (deb_package.sh). dpkg-buildflags runs in the sources, as in a package's
-build, without the user's own settings (DEB_<FLAG>_SET, _STRIP, _APPEND,
-_PREPEND, DEB_BUILD_OPTIONS, the user's buildflags.conf), which
-dpkg-buildpackage honours by design: where they, in the build's
-environment, change its flags, or the system's /etc/dpkg/buildflags.conf
-does, the check fails and names them. Usage: build_flags.py BUILD-TREE MACHINE SOURCE-DIR"""
+asked about and fails, and so does a link that is not.
+
+Each file that the linker opens, as it lists them itself when the link
+command runs again with -Wl,--trace (its output in a scratch folder),
+however the command reaches it (its words, -Wl, -L and -l, a response file,
+a specs file, the compiler's defaults), must be an object of a compile
+examined here, an archive each member of which is one by its bytes (ar p),
+or a file of an installed package (dpkg-query -S) outside the sources and
+the build tree: an object or archive made before the build, at configure
+time or by another command, or an archive that another command adds a member
+to, fails.
+
+The link may give the linker no -z keyword (execstack, noseparate-code,
+norelro, lazy), however it passes it, and name no specs file, that dpkg's
+LDFLAGS do not give. The link command must hold every one of LDFLAGS; what
+they make of the program (RELRO, immediate binding, PIE) hardening-check
+reads in the package's program (deb_package.sh).
+
+dpkg-buildflags runs in the sources, as in a package's build, without the
+user's own settings (DEB_<FLAG>_SET, _STRIP, _APPEND, _PREPEND,
+DEB_BUILD_OPTIONS, the user's buildflags.conf), which dpkg-buildpackage
+honours by design: where they, in the build's environment, change its flags,
+or the system's /etc/dpkg/buildflags.conf does, the check fails and names
+them.
+
+Usage: build_flags.py BUILD-TREE MACHINE SOURCE-DIR"""
 
 import bisect
 import functools
@@ -284,6 +295,24 @@ def reserved_definitions(words, given):
         if name and RESERVED.match(name[1]) and option not in given:
             found.append((name[1], option))
     return found
+
+
+def linker_keywords(words):
+    """The keywords of -z that WORDS give the linker, however they pass it (-z,
+    -Wl,-z,..., -Wl,-z..., -Xlinker)."""
+    given = []
+    for option in option_words(words):
+        if option.startswith("-Wl,"):
+            given += option[4:].split(",")
+        elif option.startswith(("-Xlinker ", "-z ")):
+            given += option.split(" ", 1) if option.startswith("-z ") else [option.split(" ", 1)[1]]
+    keywords, given = [], iter(given)
+    for word in given:
+        if word == "-z":
+            keywords.append(next(given, ""))
+        elif word.startswith("-z"):
+            keywords.append(word[2:])
+    return keywords
 
 
 def macros_of(flag):
@@ -887,6 +916,18 @@ link_flags, rules_flags = policy["LDFLAGS"], by_rules_options["LDFLAGS"]
 for option in not_dpkgs(link, compile_flags + link_flags):
     print(f"FAIL: linking hinded: the command has {option}, which dpkg's flags do not: it changes the code "
           "that they make")
+    failed = 1
+# What the link tells the linker of the program's layout (-z execstack,
+# noseparate-code, norelro, lazy) and a specs file, which may tell it
+# anything, are dpkg's LDFLAGS' alone.
+for keyword in dict.fromkeys(linker_keywords(link)):
+    if keyword not in linker_keywords(link_flags):
+        print(f"FAIL: linking hinded: the command gives the linker -z {keyword}, which dpkg's LDFLAGS do not: it "
+              "sets the program's layout")
+        failed = 1
+for option in not_dpkgs(link, link_flags, re.compile(r"--?specs(?:=.*)?")):
+    print(f"FAIL: linking hinded: the command has {option}, which dpkg's LDFLAGS do not: a specs file may give "
+          "the linker anything")
     failed = 1
 missing = [flag for flag in link_flags if flag not in link]
 if missing:

@@ -86,7 +86,7 @@ BY_RULES = r".* \(debian/rules' DEB_BUILD_MAINT_OPTIONS=.* gives no "
 def case(expected="", fault="", machines=None, probe=PROBE, rules=RULES_OPTIONS, first=False, headers=None,
          elsewhere=None, links=None, built=None, prebuilt=None, linked="{path}", archive=None, custom=False,
          library=None, link_fault="", environ=None, user_config=None, launcher="", link_launcher="",
-         silent=False):
+         silent=False, specs=None):
     """A fault: the arguments after Debian's in the probe's compile, the machines it
     applies to (None: all), what build_flags.py must say in a FAIL line ("" for
     none: it must pass), the probe's source, debian/rules' line of options,
@@ -108,12 +108,13 @@ def case(expected="", fault="", machines=None, probe=PROBE, rules=RULES_OPTIONS,
     the environment, and the text of a buildflags.conf in XDG_CONFIG_HOME, and
     a launcher that runs the probe's compiler, or the link's
     (CMAKE_CXX_COMPILER_LAUNCHER, CMAKE_CXX_LINKER_LAUNCHER), and whether the
-    compiler answers no -Q --help=..., as clang does not (SILENT_COMPILER)."""
+    compiler answers no -Q --help=..., as clang does not (SILENT_COMPILER),
+    and the text of a specs file weak.specs in the tree, for the link to name."""
     return dict(expected=expected, fault=fault, machines=machines, probe=probe, rules=rules, first=first,
                 headers=headers or {}, elsewhere=elsewhere or {}, links=links or {}, built=built or {},
                 prebuilt=prebuilt, linked=linked, archive=archive, custom=custom, library=library,
                 link_fault=link_fault, environ=environ or {}, user_config=user_config, launcher=launcher,
-                link_launcher=link_launcher, silent=silent)
+                link_launcher=link_launcher, silent=silent, specs=specs)
 
 
 PREBUILT_FLAGS = ["-O0", "-fno-stack-protector"]
@@ -144,6 +145,13 @@ FAULTS = [
          "-mstack-protector-guard=global", ("amd64", "i386")),
     *[case(rf"linking hinded: the command has {re.escape(fault)}, which dpkg's flags do not", link_fault=fault)
       for fault in ("--coverage", "-fprofile-arcs")],
+    # The link tells the linker of the program's layout what dpkg's LDFLAGS do not.
+    *[case(rf"linking hinded: the command gives the linker -z {keyword}, which dpkg's LDFLAGS do not",
+           link_fault=fault) for keyword, fault in (
+        ("noseparate-code", "-Wl,-z,noseparate-code"), ("execstack", "-Wl,-zexecstack"),
+        ("norelro", "-Xlinker -z -Xlinker norelro"), ("lazy", "-z lazy"))],
+    case(r"linking hinded: the command has -specs=weak\.specs, which dpkg's LDFLAGS do not",
+         link_fault="-specs=weak.specs", specs="*link:\n+ -z lazy\n"),
     # The project's own choice: no fused multiply-add.
     case(fault="-ffp-contract=off"),
     case(undone("-fstack-protector-strong"), "-fno-stack-protector"),
@@ -451,6 +459,9 @@ def check(work, name, fault, link=True):
         objects.append("custom.o")
     link_command = [*shlex.split(fault["link_launcher"]), cxx, *compile_flags, *link_flags, *shlex.split(fault["link_fault"]), *objects, "-o", "hinded",
                     *libraries]
+    if fault["specs"]:
+        with open(os.path.join(tree, "weak.specs"), "w") as file:
+            file.write(fault["specs"])
     with open(os.path.join(tree, "CMakeCache.txt"), "w") as file:
         file.write(f"CMAKE_CXX_COMPILER:FILEPATH={shutil.which(cxx)}\n")
     with open(os.path.join(tree, "build.ninja"), "w") as file:
@@ -474,6 +485,7 @@ def described(fault):
     words += [f"compiled through {fault['launcher']}" if fault["launcher"] else ""]
     words += [f"linked through {fault['link_launcher']}" if fault["link_launcher"] else ""]
     words += ["a compiler that answers no -Q --help=..." if fault["silent"] else ""]
+    words += [f"weak.specs: {line}" for line in (fault["specs"] or "").splitlines()]
     words += [f"probe.cpp: {line}" for line in fault["probe"].splitlines() if line not in PROBE.splitlines()]
     words += [f"{header}: {line}" for header, text in fault["headers"].items() for line in text.splitlines()]
     words += [f"{header} -> {ELSEWHERE}/{target}" for header, target in fault["links"].items()]
