@@ -857,7 +857,9 @@ def unexamined(inputs, examined):
 
 # Ninja gives the commands that make a target when asked: the compiles of
 # hinded and of its parts, their archives, and its link last.
-answer = subprocess.run(["ninja", "-C", tree, "-t", "commands", "hinded"], capture_output=True, text=True, check=True)
+answer = subprocess.run(["ninja", "-C", tree, "-t", "commands", "hinded"], capture_output=True, text=True)
+if answer.returncode:
+    sys.exit(f"FAIL: ninja -C {tree} -t commands hinded fails: {(answer.stdout + answer.stderr).strip()}")
 commands = [shlex.split(line) for line in answer.stdout.splitlines()]
 # The compiler that CMake found for the tree, which its cache names.
 if not os.path.isfile(os.path.join(tree, "CMakeCache.txt")):
@@ -898,7 +900,7 @@ for command in compiles:
 examined = {os.path.normpath(os.path.join(tree, command[command.index("-o") + 1]))
             for command in compiles if "-o" in command}
 link_edge = shlex.split(subprocess.run(["ninja", "-C", tree, "-t", "commands", "-s", "hinded"],
-                                       capture_output=True, text=True, check=True).stdout)
+                                       capture_output=True, text=True).stdout)
 links = parts(link_edge)
 if len(links) != 1 or "-o" not in links[0] or unreadable(links[0]):
     why = unreadable(links[0]) if len(links) == 1 and "-o" in links[0] else "not one compiler's arguments"
