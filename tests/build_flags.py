@@ -160,10 +160,11 @@ def users_settings(kinds=("CPPFLAGS", "CXXFLAGS", "LDFLAGS")):
                         f"{', '.join(causes) or 'a setting of the user'}: "
                         + "; ".join(([f"without {' '.join(lacks)}"] if lacks else [])
                                     + ([f"with {' '.join(adds)}"] if adds else [])
-                                    + ([] if lacks or adds else [f"{' '.join(built[kind])} in another order"])))
+                                    + ([] if lacks or adds else [f"{' '.join(built[kind])} in another order"]))
+                        + " (dpkg-buildpackage honours the user's settings by design: make the release without them)")
         if dpkg_buildflags("--origin", kind, options=rules_options).strip() == "system":
             said.append(f"/etc/dpkg/buildflags.conf changes dpkg-buildflags' {kind} for every build: "
-                        f"{' '.join(own[kind])}")
+                        f"{' '.join(own[kind])} (make the release on a system without it)")
     return said
 
 
@@ -876,7 +877,7 @@ if not compiles:
     print(f"FAIL: no compile command in {tree}")
     failed = 1
 for why in users_settings():
-    print(f"FAIL: {why} (dpkg-buildpackage honours the user's settings by design: make the release without them)")
+    print(f"FAIL: {why}")
     failed = 1
 pie = pie_is_default()
 policy, by_rules_options = flags(), flags(rules_options)
