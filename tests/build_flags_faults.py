@@ -2,11 +2,12 @@
 """build_flags.py catches a build that lacks or undoes a flag of Debian's:
 for each fault of the table, a copy of debian/ and a build tree of one
 compile and one link (two compiles where the fault is in the second alone),
-with MACHINE's compiler, Debian's flags as dpkg-buildflags gives them with
-the copy's DEB_BUILD_MAINT_OPTIONS, and the fault after them, as a target's
-options or debian/rules' DEB_CXXFLAGS_MAINT_APPEND would put it, or in the
-probe's source, or in the copy of debian/rules, which then asks for less
-than every hardening feature. build_flags.py must fail there, naming the
+built, with MACHINE's compiler, Debian's flags as dpkg-buildflags gives them
+with the copy's DEB_BUILD_MAINT_OPTIONS, and the fault after them, as a
+target's options or debian/rules' DEB_CXXFLAGS_MAINT_APPEND would put it, or
+in the probe's source, in the link, in what the link reads, in the user's
+settings of dpkg-buildflags, or in the copy of debian/rules, which then asks
+for less than every hardening feature. build_flags.py must fail there, naming the
 source and the flag undone, or the flag that differs, and debian/rules
 where its options give less; without a fault it must pass.
 -fstack-clash-protection, -fcf-protection on x86 and
