@@ -1,8 +1,9 @@
 // format_real against the C library's printf on every finite single-precision
 // value: all 2^32 bit patterns, shared out among the cores. Prints the count
-// checked and the first mismatches; exits 1 if there is any. printf writes the
-// sign apart from the digits, so each negative value is held against the
-// reference of its positive twin with a "-" before it, which halves the slow part.
+// of comparisons made, one for each value, and the first mismatches; exits 1
+// if there is any. printf writes the sign apart from the digits, so each
+// negative value is held against the reference of its positive twin with a
+// "-" before it, which halves the slow part.
 // format_real is called as real_put calls it for the dialogue's stream; through
 // the stream itself each value would take twice as long on our side, for steps
 // (the locale's decimal point, sign, case and padding) that format_test checks.
@@ -36,10 +37,12 @@ int main()
                 std::memcpy(&f, &pattern, sizeof f);
                 if (!std::isfinite(f))
                     continue;
-                mine += 2;
                 auto reference = reference_format(f);
                 for (const auto& [value, expected] : {std::pair{f, reference}, std::pair{-f, "-" + reference}}) {
                     auto ours = format_real(value, 6, std::chars_format::general, 3);
+                    // Counted where the comparison is made, so that a value left
+                    // out is missing from the count.
+                    mine++;
                     if (ours != expected && mismatches.fetch_add(1) < 20) {
                         std::lock_guard<std::mutex> lock(report);
                         std::printf("%a: %s but the reference writes %s\n", static_cast<double>(value), ours.c_str(),
