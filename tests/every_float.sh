@@ -10,7 +10,8 @@
 # only as passed. The bytes of this script are in the key too, so that a pass
 # kept by another is not taken. HINDED_PROGRAM, the program that the check
 # vouches for, must load the same runtimes and, by the account of the ninja
-# build in HINDED_BUILD, link the same archives of the number format.
+# build in HINDED_BUILD, link the same archives of the number format, and be
+# the program: built from its main.cpp and dialoog.cpp.
 set -euo pipefail
 # What this writes is no one else's to write in.
 umask 022
@@ -116,6 +117,39 @@ for linked_parts in "$checked_parts" "$shipped_parts"; do
     if [[ -n $twice ]]; then
         echo "${others[*]} define what ${parts[*]} define, so that not the code checked may run:"
         sed 's/^/    /' <<<"$twice"
+        exit 1
+    fi
+done
+
+# HINDED_PROGRAM is the program, not another that links the number format
+# (every_float itself, a test's runner): the build makes it, through the
+# objects and archives of its link, from the project's main.cpp and
+# dialoog.cpp, as ninja has it, by each file's explicit and implicit inputs;
+# an order-only one, by which a target only waits for another, as
+# every_float waits for the program, makes nothing of it. The project is the
+# one that the build is of, as its CMake cache names it.
+# sources FILE: the files that ninja builds FILE from and that no rule makes,
+# one a line.
+sources() {
+    local listing
+    local -a next=("$(realpath -m --relative-to="$HINDED_BUILD" -- "$1")")
+    while ((${#next[@]} > 0)); do
+        listing=$(ninja -C "$HINDED_BUILD" -t query "${next[@]}") || return 1
+        awk '/^[^ ].*:$/ { target = substr($0, 1, length($0) - 1); if (!(target in made)) made[target] = 0 }
+            /^  input:/ { made[target] = 1 }
+            END { for (target in made) if (!made[target]) print target }' <<<"$listing" |
+            (cd "$HINDED_BUILD" && xargs -r -d '\n' realpath -m --)
+        mapfile -t next < <(awk '/^  input:/ { inputs = 1; next } /^  [a-z]/ { inputs = 0 }
+            inputs && $1 != "||" { print ($1 == "|" ? $2 : $1) }' <<<"$listing" | sort -u)
+    done
+}
+project=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$HINDED_BUILD/CMakeCache.txt" 2>/dev/null)
+built_from=$(sources "$HINDED_PROGRAM" | sort -u)
+for file in main.cpp dialoog.cpp; do
+    if [[ -z $project ]] || ! grep -qxF -- "$(realpath -m -- "$project/$file")" <<<"$built_from"; then
+        echo "$HINDED_PROGRAM is not the program: the build in $HINDED_BUILD does not make it from" \
+            "${project:-(the project that its CMakeCache.txt names, none)}/$file, but from:"
+        sed 's/^/    /' <<<"$built_from"
         exit 1
     fi
 done

@@ -15,8 +15,11 @@
 # verdict that others may write in is refused, as are a relative folder and a
 # verdict that is a symbolic link. A pass that another every_float.sh kept is
 # not taken. The program that the stand-in vouches for, HINDED_PROGRAM, must be
-# named, and must link, by the account of a ninja build, the very archives that
-# the stand-in links, and define in none of its other objects what they define.
+# named, be the program by the account of a ninja build, built from the
+# project's main.cpp and dialoog.cpp (the stand-in itself is not), ask for
+# the same loader and libraries, and link the very archives that the
+# stand-in links, and define in none of its other objects what they define,
+# but what the linker takes once (an inline function, the compiler's own).
 set -u
 cxx=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -98,30 +101,57 @@ program=$work/every_float
 cp "$work/stand-in-a" "$program"
 letter=a number=1
 
-# A ninja build that says what the stand-in and the programs that it vouches
-# for link: the stand-in, the number format from an archive; a program, the same
-# archive, or one of the number format compiled otherwise, or that, as an
-# object of its own, beside the same archive.
-echo 'float stand_in_format(float value) { return value / 3; }' >"$work/format.cpp"
+# A ninja build of the project in $work/project, as its CMake cache names it,
+# that says what the stand-in and the programs that it vouches for link: the
+# stand-in, its own object and the number format from an archive; a program,
+# its main.cpp and the dialogue's archive, with the same archive, or one of the
+# number format compiled otherwise, or that, as an object of its own, beside
+# the same archive, or an object with the same inline function and the
+# compiler's reference to its exception personality as the archive's.
+cat >"$work/inline.h" <<'EOF'
+#include <string>
+[[gnu::noinline]] inline std::string stand_in_twice(const std::string& s) { return s + s; }
+EOF
+printf '#include "inline.h"\nfloat stand_in_format(float value) { return value / 3; }\n%s\n' \
+    'std::string stand_in_label() { return stand_in_twice("format"); }' >"$work/format.cpp"
+printf '#include "inline.h"\nstd::string stand_in_helper() { return stand_in_twice("helper"); }\n' >"$work/helper.cpp"
 echo 'int main() {}' >"$work/main.cpp"
-build -c -O2 -o "$work/format.o" "$work/format.cpp"
-build -c -O0 -ffast-math -o "$work/format-fast.o" "$work/format.cpp"
+echo 'int stand_in_dialogue() { return 1; }' >"$work/dialogue.cpp"
+build -c -O2 -fPIC -o "$work/format.o" "$work/format.cpp"
+build -c -O0 -ffast-math -fPIC -o "$work/format-fast.o" "$work/format.cpp"
+build -c -O2 -fPIC -o "$work/helper.o" "$work/helper.cpp"
 build -c -o "$work/main.o" "$work/main.cpp"
+build -c -o "$work/check.o" "$work/main.cpp"
+build -c -o "$work/dialogue.o" "$work/dialogue.cpp"
 ar rcs "$work/libformat.a" "$work/format.o"
 ar rcs "$work/libformat-fast.a" "$work/format-fast.o"
+ar rcs "$work/libdialogue.a" "$work/dialogue.o"
+echo "CMAKE_HOME_DIRECTORY:INTERNAL=$work/project" >"$work/CMakeCache.txt"
 cat >"$work/build.ninja" <<'EOF'
+rule compile
+  command = false
+rule archive
+  command = false
 rule link
   command = false
-build every_float other/every_float static/every_float: link main.o | libformat.a
-build hinded stand-in-a stand-in-b static-a: link main.o | libformat.a
-build hinded-fast: link main.o | libformat-fast.a
-build hinded-own: link main.o format-fast.o | libformat.a
-build hinded-none: link main.o
-build bare/every_float: link main.o
+build main.o: compile project/main.cpp
+build check.o: compile project/tests/every_float.cpp
+build dialogue.o: compile project/dialoog.cpp
+build libdialogue.a: archive dialogue.o
+build every_float other/every_float static/every_float: link check.o | libformat.a
+build hinded stand-in-a stand-in-b static-a hinded-loader: link main.o | libdialogue.a libformat.a
+build hinded-fast: link main.o | libdialogue.a libformat-fast.a
+build hinded-own: link main.o format-fast.o | libdialogue.a libformat.a
+build hinded-inline: link main.o helper.o | libdialogue.a libformat.a
+build hinded-none: link main.o | libdialogue.a
+build hinded-undialogued: link main.o | libformat.a
+build bare/every_float: link check.o
 EOF
-for name in hinded hinded-fast hinded-own hinded-none; do
+for name in hinded hinded-fast hinded-own hinded-inline hinded-none hinded-undialogued; do
     cp "$work/stand-in-a" "$work/$name"
 done
+# The same program, but for the loader that it asks for: the system's.
+cp "$work/default" "$work/hinded-loader"
 
 # replace FILE VARIANT: gives FILE the bytes of VARIANT, and keeps its name,
 # inode and time of change.
@@ -138,7 +168,8 @@ full=$(((1 << 32) - (1 << 24)))
 # run EXPECTED NAME [VAR=VALUE...]: runs every_float.sh on $program, keeping
 # its verdicts in $verdicts (or, where $verdicts is empty, where it keeps them
 # by default, which $kept_in names), with the environment VAR=VALUE... The
-# stand-in counts every finite float, unless STAND_IN_CHECKED says otherwise.
+# stand-in counts every finite float, unless STAND_IN_CHECKED says otherwise,
+# and vouches for $vouched, unless HINDED_PROGRAM says otherwise.
 # EXPECTED is:
 #   ran: the stand-in ran, and passed, as did every_float.sh;
 #   kept: every_float.sh passed, showing the stand-in's output, without running
@@ -148,6 +179,7 @@ full=$(((1 << 32) - (1 << 24)))
 # may write files of at most $file_limit blocks, if set, as ulimit -f counts.
 file_limit=
 script=$here/every_float.sh
+vouched=$work/hinded
 run() {
     local expected=$1 name=$2 status got
     shift 2
@@ -155,7 +187,7 @@ run() {
     # The braces take bash's own word of a kill, too.
     {
         setsid -w env TMPDIR="$work" LD_LIBRARY_PATH="$work/runtime" STAND_IN_RAN="$work/ran" STAND_IN_END=pass \
-            STAND_IN_CHECKED="$full" HINDED_KEPT_PASS="$work/kept" HINDED_PROGRAM="$program" HINDED_BUILD="$work" "$@" \
+            STAND_IN_CHECKED="$full" HINDED_KEPT_PASS="$work/kept" HINDED_PROGRAM="$vouched" HINDED_BUILD="$work" "$@" \
             bash -c '[[ -z $0 ]] || ulimit -f "$0"; exec bash "$@"' "$file_limit" \
             "$script" "$program" ${verdicts:+"$verdicts"}
     } 2>&1 | cat >"$work/out"
@@ -223,6 +255,14 @@ grep -q 'libformat.a' "$work/out" || { echo "FAIL: the archive that the program 
 run failed 'a program with a number format of its own beside the archive' HINDED_PROGRAM="$work/hinded-own"
 grep -q 'stand_in_format' "$work/out" || { echo "FAIL: what the program defines twice is not named"; failed=1; }
 run failed 'a program that links none of the archives' HINDED_PROGRAM="$work/hinded-none"
+run kept 'a program whose other object defines the same inline function and personality reference' \
+    HINDED_PROGRAM="$work/hinded-inline"
+run failed 'a program that asks for another loader, the same libraries' HINDED_PROGRAM="$work/hinded-loader"
+grep -q "$work/loader/ld.so" "$work/out" || { echo "FAIL: the loader that the programs differ in is not named"; failed=1; }
+run failed 'the stand-in itself as the program it vouches for' HINDED_PROGRAM="$program"
+grep -q "$work/project/main.cpp" "$work/out" || { echo "FAIL: the program's main.cpp is not named"; failed=1; }
+run failed 'a program built without the dialogue' HINDED_PROGRAM="$work/hinded-undialogued"
+grep -q "$work/project/dialoog.cpp" "$work/out" || { echo "FAIL: the program's dialoog.cpp is not named"; failed=1; }
 cp "$work/stand-in-a" "$work/elsewhere/hinded"
 run failed 'a program that the build does not build' HINDED_PROGRAM="$work/elsewhere/hinded"
 mkdir "$work/bare"
@@ -338,7 +378,7 @@ mkfifo "$work/at-mv" "$work/go"
 printf '#!/bin/sh\necho >"%s"\ncat "%s" >/dev/null\nexec "%s" "$@"\n' "$work/at-mv" "$work/go" "$(command -v mv)" >"$work/held/mv"
 chmod +x "$work/held/mv"
 setsid -w env TMPDIR="$work" LD_LIBRARY_PATH="$work/runtime" STAND_IN_RAN="$work/ran-held" STAND_IN_END=pass STAND_IN_CHECKED="$full" \
-    PATH="$work/held:$PATH" HINDED_PROGRAM="$program" HINDED_BUILD="$work" bash "$script" "$program" "$verdicts" >"$work/held.out" 2>&1 &
+    PATH="$work/held:$PATH" HINDED_PROGRAM="$vouched" HINDED_BUILD="$work" bash "$script" "$program" "$verdicts" >"$work/held.out" 2>&1 &
 held=$!
 if timeout 60 cat "$work/at-mv" >/dev/null; then
     run ran 'a second run while the first is about to move its verdict'
@@ -358,6 +398,7 @@ grep -q 'libstand_in.so => not found' "$work/out" || { echo "FAIL: the runtime t
 # bytes are all that is run.
 verdicts=$work/static
 program=$work/static/every_float
+vouched=$work/static-a
 mkdir "$verdicts"
 cp "$work/static-a" "$program"
 run ran 'a static program'
@@ -371,6 +412,7 @@ run kept 'the static program, as static as the program it vouches for' HINDED_PR
 run failed 'the static program, for a dynamic one' HINDED_PROGRAM="$work/stand-in-a"
 run failed 'the static program, for one that is not there' HINDED_PROGRAM="$work/no-such-program"
 program=$work/every_float
+vouched=$work/hinded
 letter=a
 run ran 'the dynamic program, with the same libraries as the program it vouches for' HINDED_PROGRAM="$work/stand-in-b"
 run failed 'the dynamic program, for a static one' HINDED_PROGRAM="$work/static-a"
