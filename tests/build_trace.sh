@@ -32,7 +32,11 @@
 # must show the compiler (cc1plus) reading each C++ source of it that the
 # program is built from, all but the tests' (tests/), which the package's
 # build does not build: work done before the trace, or a source put in the
-# tree after dpkg-source -x, is not the build that the record is of.
+# tree after dpkg-source -x, is not the build that the record is of. Each
+# file of BUILD-DIR that the build ran or read, by whatever program, must be
+# one of DSC's that the build had not written before, or one that the build
+# made (opened with O_CREAT, or renamed to) before it: a file left there by
+# another build, or put there, is not what the record is of.
 # Arguments: BUILDINFO TRACE BUILD-DIR DSC. dpkg's tools read DPKG_ADMINDIR, where
 # set, for their database.
 buildinfo=$1 trace=$2 build=$3 dsc=$4
@@ -43,11 +47,19 @@ source "$here/common.sh"
 build=$(realpath -m "$build")
 
 # The programs run ("ran PATH"), the files opened ("read PATH") and those
-# that the build created ("made PATH"), each once; any other line is "unread".
+# that the build created ("made PATH"), by opening them with O_CREAT or
+# renaming a file to them, each once; any other line is "unread". Each of
+# these of BUILD-DIR is also given with the line of the trace where it
+# happened ("at LINE KIND PATH"; "listed" for a folder opened as one), so that
+# a file read before the build made it is seen.
 # A program run by a relative path is found from the folder of the next file
 # that its process opens by AT_FDCWD, which strace -y names, and which is its
 # folder still, since the dynamic loader opens the libraries before the
-# program can move; one that opened none is "lost".
+# program can move; one that opened none is "lost". A file renamed by a
+# relative name is in the folder of its process then: the last that strace
+# named for it since it began or changed folder (chdir, fchdir), or, where
+# none, the next; a process starts in the folder of the one that started it.
+# One whose folder stays unknown is "unplaced".
 # The trace is whole where each process in it is dpkg-buildpackage's, whose
 # run is its first line, or one that a process of it started (clone, clone3,
 # fork or vfork), and where each process started ends in it (strace's "+++
@@ -59,8 +71,29 @@ build=$(realpath -m "$build")
 # other processes' lines come between, a later line of the same process,
 # "<... NAME resumed>".
 strace_paths() {
-    awk '
+    awk -v build="$build" '
         function unquote(s) { sub(/^"/, "", s); sub(/"$/, "", s); return s }
+        # The path without its "." and ".." parts; a relative one from DIR.
+        function normal(dir, p,    n, i, part, k, out) {
+            if (p !~ /^\//) p = dir "/" p
+            n = split(p, part, "/")
+            k = 0
+            for (i = 2; i <= n; i++) {
+                if (part[i] == "" || part[i] == ".") continue
+                if (part[i] == "..") { if (k) k--; continue }
+                out[++k] = part[i]
+            }
+            p = ""
+            for (i = 1; i <= k; i++) p = p "/" out[i]
+            return p == "" ? "/" : p
+        }
+        function at(kind, path, line) { if (index(path, build "/") == 1) print "at " line " " kind " " path }
+        function made(path, line) { print "made " path; at("made", path, line) }
+        # The files that PID renamed by a relative name while its folder was unknown.
+        function place(pid, dir,    i) {
+            for (i = 1; i <= renamed[pid]; i++) made(normal(dir, renamed_to[pid, i]), renamed_at[pid, i])
+            delete renamed[pid]
+        }
         sub(/ <unfinished \.\.\.>$/, "") { held[$1] = $0; last = $1; next }
         /^[^0-9]/ && last in held { $0 = held[last] $0; delete held[last] }
         { last = "" }
@@ -76,15 +109,52 @@ strace_paths() {
                 root = pid
                 if ($0 !~ /^[0-9]+ +execve\("\/usr\/bin\/dpkg-buildpackage", .* = 0$/) print "first " $0
             }
-            if (pid in relative && match($0, /AT_FDCWD<[^>]*>/)) {
-                print "ran " substr($0, RSTART + 9, RLENGTH - 10) "/" relative[pid]
-                delete relative[pid]
+            if (match($0, /AT_FDCWD<[^>]*>/)) {
+                folder[pid] = substr($0, RSTART + 9, RLENGTH - 10)
+                if (pid in relative) {
+                    print "ran " folder[pid] "/" relative[pid]
+                    at("ran", normal(folder[pid], relative[pid]), relative_at[pid])
+                    delete relative[pid]
+                }
+                if (pid in renamed) place(pid, folder[pid])
             }
         }
         match($0, /^[0-9]+ +execve\("[^"]*"/) {
             path = unquote(substr($0, index($0, "(") + 1, RLENGTH - index($0, "(")))
             program[pid] = path
-            if (path ~ /^\//) print "ran " path; else relative[pid] = path
+            if (path ~ /^\//) {
+                print "ran " path
+                at("ran", normal("/", path), NR)
+            } else {
+                relative[pid] = path
+                relative_at[pid] = NR
+            }
+            next
+        }
+        # A folder changed with files renamed in the one before, unknown, leaves them unknown.
+        $0 ~ /^[0-9]+ +f?chdir\(.*\) += 0$/ {
+            for (i = 1; i <= renamed[pid]; i++) print "unplaced " renamed_to[pid, i]
+            delete renamed[pid]
+            if (match($0, /^[0-9]+ +fchdir\([0-9]+<[^>]*>/)) {
+                split(substr($0, RSTART, RLENGTH), part, /[<>]/)
+                folder[pid] = part[2]
+            } else if (match($0, /chdir\("[^"]*"/) && (substr($0, RSTART + 7, 1) == "/" || pid in folder)) {
+                folder[pid] = normal(pid in folder ? folder[pid] : "/", unquote(substr($0, RSTART + 6, RLENGTH - 6)))
+            } else {
+                delete folder[pid]
+            }
+            next
+        }
+        $0 ~ /^[0-9]+ +rename\("[^"]*", "[^"]*"\) += 0$/ {
+            split($0, part, /"/)
+            if (part[4] ~ /^\// || pid in folder) made(normal(pid in folder ? folder[pid] : "/", part[4]), NR)
+            else { renamed_to[pid, ++renamed[pid]] = part[4]; renamed_at[pid, renamed[pid]] = NR }
+            next
+        }
+        # renameat, renameat2: the new name is from the folder that its descriptor holds.
+        match($0, /^[0-9]+ +renameat2?\([^<]*<[^>]*>, "[^"]*", [^<]*<[^>]*>, "[^"]*"/) {
+            split(substr($0, RSTART, RLENGTH), part, /[<>"]/)
+            made(normal(part[6], part[8]), NR)
             next
         }
         # The path is from the folder only where it is relative; with
@@ -92,14 +162,15 @@ strace_paths() {
         match($0, /^[0-9]+ +execveat\([^<]*<[^>]*>, "[^"]*"/) {
             split(substr($0, RSTART, RLENGTH), part, /[<>]/)
             path = unquote(substr(part[3], 3))
-            if (path ~ /^\//) print "ran " path
-            else if (path == "") print "ran " part[2]
-            else print "ran " part[2] "/" path
+            path = path == "" ? part[2] : normal(part[2], path)
+            print "ran " path
+            at("ran", path, NR)
             next
         }
         $0 ~ /^[0-9]+ +(clone3?|v?fork)\(.*\) += [0-9]+$/ {
             parent[$NF] = pid
             started[$NF]++
+            if (!($NF in folder) && pid in folder) folder[$NF] = folder[pid]
             next
         }
         $0 ~ /^[0-9]+ +\+\+\+ (exited with [0-9]+|killed by SIG[A-Z0-9]+( \(core dumped\))?) \+\+\+$/ {
@@ -110,15 +181,17 @@ strace_paths() {
             path = substr($0, RSTART, RLENGTH)
             sub(/^= [0-9]+</, "", path)
             sub(/>$/, "", path)
-            if ($0 ~ /O_CREAT/) print "made " path
+            if ($0 ~ /O_CREAT/) made(path, NR)
             if (program[pid] ~ /(^|\/)cc1plus$/) print "compiled " path
             print "read " path
+            at($0 ~ /O_DIRECTORY/ ? "listed" : "read", path, NR)
             next
         }
         { print "unread " $0 }
         END {
             for (pid in held) print "unread " held[pid] " <unfinished ...>"
             for (pid in relative) print "lost " relative[pid]
+            for (pid in renamed) for (i = 1; i <= renamed[pid]; i++) print "unplaced " renamed_to[pid, i]
             for (pid in seen) {
                 hops = 0
                 for (up = pid; up != root && up in parent && hops++ < 100000; up = parent[up]) continue
@@ -318,10 +391,15 @@ unchanged() {
 }
 
 # sourced: BUILD-DIR/source is DSC's files, and the compiler read each of
-# the program's C++ sources there. Each file of BUILD-DIR that the compiler
-# read is DSC's or one that the build made.
+# the program's C++ sources there. Each file of BUILD-DIR that the build ran
+# or read, by whatever program, is one of DSC's, which the build did not
+# write before, or one that the build made (opened with O_CREAT or renamed
+# to) before it read it: a file there before the build, left by another
+# build or put there, is none of these, nor is one read before the build
+# wrote it, as a stale header read, then made again. A folder that the
+# build lists is no file read; each file that it then opens there is held.
 sourced() {
-    local rel bad=0
+    local rel path bad=0
     dpkg-source -x "$dsc" "$work/unpacked" >/dev/null 2>&1 || { echo "dpkg-source -x cannot unpack $dsc"; return 1; }
     (cd "$work/unpacked" && find . \( -type f -o -type l \) -printf '%P\n') | sort >"$work/sources"
     while IFS= read -r rel; do
@@ -335,10 +413,25 @@ sourced() {
             bad=1
         fi
     done <"$work/sources"
-    sed 's|^|'"$build"'/source/|' "$work/sources" >"$work/source_paths"
-    sed -n 's/^made //p' "$work/traced" >>"$work/source_paths"
-    sed -n 's/^compiled //p' "$work/traced" | grep -F -- "$build/" | sort -u | grep -vxFf "$work/source_paths" |
-        sed "s|^|of the build tree, neither $(basename "$dsc")'s nor made by the build: |" | grep . && bad=1
+    sed -n 's/^at //p' "$work/traced" | sort -k 1,1n >"$work/events"
+    awk -v source="$build/source/" -v dsc="$(basename "$dsc")" '
+        FNR == 1 { pass++ }
+        pass == 1 { of_dsc[source $0] = 1; next }
+        {
+            path = $0
+            sub(/^[0-9]+ [a-z]+ /, "", path)
+        }
+        pass == 2 { if ($2 == "made" && !(path in made)) made[path] = $1; next }
+        $2 == "made" || $2 == "listed" || path in told { next }
+        (path in made) ? made[path] > $1 : !(path in of_dsc) {
+            told[path] = 1
+            how = $2 == "ran" ? "run" : "read"
+            print path "\t" $1 "\t" (path in of_dsc ? "of " dsc ", " how " before the build wrote it" : "neither " dsc "\047s nor made by the build before it was " how)
+        }' "$work/sources" "$work/events" "$work/events" | while IFS=$'\t' read -r path line why; do
+        # A folder opened without O_DIRECTORY, as dpkg-deb walks the package's.
+        [[ -d $path && ! -L $path ]] && continue
+        echo "of the build tree, $why: $path, at line $line of the trace"
+    done | grep . && bad=1
     return "$bad"
 }
 
@@ -354,6 +447,7 @@ traced() {
     awk -v f="$file" '$1 == "made" { n = split($0, part, "/"); if (part[n] == f || part[n] == f ".new") found = 1 } END { exit !found }' \
         "$work/traced" || { echo "no $file written in $trace"; return 1; }
     ! sed -n 's/^lost /run from an unknown folder: /p; s/^unread /a line not of a program run or a file opened: /p
+        s/^unplaced /renamed in an unknown folder: /p
         s/^first /a trace that begins with no run of dpkg-buildpackage: /p
         s/^unstarted /a process that no process of the build started: /p
         s/^unended /a process of the build whose end is not in the trace, its lines cut: /p' "$work/traced" | grep .

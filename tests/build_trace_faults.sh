@@ -21,7 +21,12 @@
 # elsewhere; a build tree unpacked from the release's source package, a
 # source of it changed after, its compiles not in the trace, a header of the
 # tree that the compiler read and the build did not write, and another
-# process's line between the halves of a call written in two.
+# process's line between the halves of a call written in two; files of the
+# build tree that the build made, by O_CREAT or renamed into place, and then
+# read, and those that no package and no build made, read or run by
+# whatever program (a wrapper in its TMPDIR, a makefile of the tree, a file
+# beside it, an object of an earlier build), or read before the build made
+# them.
 # Arguments: CHECK AMD64-BUILDINFO ARM64-BUILDINFO DSC
 checker=$1 amd64=$2 arm64=$3 dsc=$4
 here=$(cd "$(dirname "$0")" && pwd)
@@ -131,6 +136,7 @@ shared_owners=$(dpkg-query -S "$shared" | sed 's/: .*//; s/, /\n/g' | while read
 done | paste -sd '|' | sed 's/|/, /g')
 
 # A build-tree script that a package's make runs, and one whose interpreter no package holds.
+# The cases that run them make them first, as the build makes its own.
 printf '#!/usr/local/bin/make -f\n' >"$build/source/debian/other_rules"
 chmod +x "$build/source/debian/other_rules"
 # A build-tree program whose loader no package holds.
@@ -140,13 +146,19 @@ echo 'int main(void) { return 0; }' | gcc -x c - -o "$build/source/other_loader"
 # ran:PROGRAM, relative:PROGRAM (run by a relative path), at:PROGRAM (by
 # execveat from the build tree), fd:PROGRAM (by execveat of a descriptor,
 # AT_EMPTY_PATH), in:FOLDER (a file opened from FOLDER), read:FILE or
-# made:FILE (opened to write), other:CALL (a line of another call).
+# made:FILE (opened to write), moved:NAME (NAME.new renamed to NAME in the
+# tree, by renameat2), renamed:NAME (NAME.tmp renamed to NAME, by rename
+# from the process's folder), chdir:FOLDER (the process's folder changed),
+# other:CALL (a line of another call).
 line() {
     case $2 in
     at:*) echo "$1 execveat(AT_FDCWD<$build/source>, \"${2#at:}\", [\"${2#at:}\"], 0x7ffd /* 40 vars */, 0) = 0" ;;
     fd:*) echo "$1 execveat(3<${2#fd:}>, \"\", [\"${2#fd:}\"], 0x7ffd /* 40 vars */, AT_EMPTY_PATH) = 0" ;;
     ran:* | relative:*) echo "$1 execve(\"${2#*:}\", [\"${2#*:}\"], 0x7ffd /* 40 vars */) = 0" ;;
     other:*) echo "$1 ${2#other:}" ;;
+    moved:*) echo "$1 renameat2(AT_FDCWD<$build/source>, \"${2#moved:}.new\", AT_FDCWD<$build/source>, \"${2#moved:}\", RENAME_NOREPLACE) = 0" ;;
+    renamed:*) echo "$1 rename(\"${2#renamed:}.tmp\", \"${2#renamed:}\") = 0" ;;
+    chdir:*) echo "$1 chdir(\"${2#chdir:}\") = 0" ;;
     in:*) echo "$1 openat(AT_FDCWD<${2#in:}>, \"/etc/ld.so.cache\", O_RDONLY|O_CLOEXEC) = 3</etc/ld.so.cache>" ;;
     read:*) echo "$1 openat(AT_FDCWD<$build/source>, \"${2#read:}\", O_RDONLY|O_CLOEXEC) = 3<${2#read:}>" ;;
     made:*) echo "$1 openat(AT_FDCWD<$build/source>, \"${2#made:}\", O_RDWR|O_CREAT|O_EXCL, 0600) = 3<${2#made:}>" ;;
@@ -298,9 +310,9 @@ a header of /run that the flags include|amd64|db|no package's: /run/x/pre.h|nati
 a file of /var/lib/dpkg that is no file of dpkg's database|amd64|db|no package's: /var/lib/dpkg/x.h|native read:/var/lib/dpkg/x.h
 the arm64 record against the trace of the amd64 build|arm64|db|no hinded_|wrote:amd64 native
 a cross compiler that no package holds, run by execveat by its absolute path|arm64|db|no package's: /usr/local/bin/aarch64-linux-gnu-g++|at:/usr/local/bin/aarch64-linux-gnu-g++ cross_files
-a build-tree script whose interpreter no package holds, run by execveat by a relative path|amd64|db|no package's: /usr/local/bin/make|at:debian/other_rules
+a build-tree script whose interpreter no package holds, run by execveat by a relative path|amd64|db|no package's: /usr/local/bin/make|made:$build/source/debian/other_rules at:debian/other_rules
 a compiler that no package holds, run by execveat of its descriptor|amd64|db|no package's: /usr/local/bin/g++|fd:/usr/local/bin/g++
-a build-tree program whose loader no package holds|amd64|db|no package's: /opt/loader/ld.so|ran:$build/source/other_loader
+a build-tree program whose loader no package holds|amd64|db|no package's: /opt/loader/ld.so|made:$build/source/other_loader ran:$build/source/other_loader
 a file that the build wrote outside /tmp and then read|amd64|db|no package's: /usr/local/include/x.h|made:/usr/local/include/x.h read:/usr/local/include/x.h
 a program in /tmp whose name begins another that the build made|amd64|db|no package's: /tmp/VM4Z|made:/tmp/VM4Z.o ran:/tmp/VM4Z
 a file beside the build folder, in its parent|amd64|db|no package's: $work/other.h|native read:$work/other.h
@@ -315,7 +327,7 @@ the same, in a line whose process number strace padded|arm64|db|no package's: /u
 a line of a call that the check cannot read|amd64|db|a line not of a program run or a file opened|native other:stat("/usr/bin/g++",
 a wrapper g++ run from a folder on PATH by a relative path|amd64|db|no package's: /opt/wrappers/bin/g++|relative:g++ in:/opt/wrappers/bin
 a program run by a relative path from an unknown folder|amd64|db|run from an unknown folder: g++|relative:g++
-a build-tree script whose interpreter no package holds|amd64|db|no package's: /usr/local/bin/make|relative:debian/other_rules in:$build/source
+a build-tree script whose interpreter no package holds|amd64|db|no package's: /usr/local/bin/make|made:$build/source/debian/other_rules relative:debian/other_rules in:$build/source
 a program in /tmp that the build did not make|amd64|db|no package's: /tmp/VM4Z|ran:/tmp/VM4Z
 a header that no package holds|amd64|db|no package's: /usr/local/include/stdio.h|read:/usr/local/include/stdio.h
 the native compiler diverted by the administrator|amd64|local_diversion|diverted: $native_compiler, local diversion from it|native
@@ -329,7 +341,15 @@ a header that the build wrote, which the compiler read|amd64|db||native made:$bu
 a source changed in the tree after dpkg-source -x|amd64|db|nor written by the build: $build/source/main.cpp|native edited:main.cpp
 a build whose compiles ran before the trace, by debian/rules build|amd64|db|that no compiler read in the trace: main.cpp|precompiled
 the program's sources read by another program than the compiler|amd64|db|that no compiler read in the trace: main.cpp|precompiled uncompiled
-a header of the tree that the compiler read and the build did not write|amd64|db|nor made by the build: $build/source/obj/config.h|native compiling:$native_cc1plus:$build/source/obj/config.h
+a header of the tree that the compiler read and the build did not write|amd64|db|nor made by the build before it was read: $build/source/obj/config.h,|native compiling:$native_cc1plus:$build/source/obj/config.h
+a header of the tree that the build read, then made|amd64|db|nor made by the build before it was read: $build/source/obj/config.h,|native read:$build/source/obj/config.h made:$build/source/obj/config.h
+the same, read by the compiler|amd64|db|nor made by the build before it was read: $build/source/obj/config.h,|native compiling:$native_cc1plus:$build/source/obj/config.h made:$build/source/obj/config.h
+a file of the source package read, then written by the build|amd64|db|read before the build wrote it: $build/source/debian/control,|native read:$build/source/debian/control made:$build/source/debian/control
+a g++ wrapper put in the build's TMPDIR and run|amd64|db|nor made by the build before it was run: $build/tmp/g++,|native ran:$build/tmp/g++
+a makefile of the tree that the build did not make, read by another program than the compiler|amd64|db|nor made by the build before it was read: $build/source/debian/local.mk,|native as:102:read:$build/source/debian/local.mk
+a file beside the source tree, in the build folder|amd64|db|nor made by the build before it was read: $build/other.h,|native read:$build/other.h
+an object of an earlier build in the tree, read by the linker|amd64|db|nor made by the build before it was read: $build/source/obj-x86_64-linux-gnu/main.cpp.o,|native ran:/usr/bin/ld read:$build/source/obj-x86_64-linux-gnu/main.cpp.o
+files that the build made, renamed into place by each call and from a folder it changed to, then read|amd64|db||native made:$build/source/obj/main.cpp.o read:$build/source/obj/main.cpp.o moved:obj/build.ninja read:$build/source/obj/build.ninja renamed:obj/rules.ninja read:$build/source/obj/rules.ninja chdir:obj renamed:CMakeCache.txt read:$build/source/obj/CMakeCache.txt
 a trace whose first program is another, which runs dpkg-buildpackage|amd64|db|a trace that begins with no run of dpkg-buildpackage|root:/usr/bin/make ran:/usr/bin/dpkg-buildpackage native
 a trace whose first program is a dpkg-buildpackage of /usr/local|amd64|db|a trace that begins with no run of dpkg-buildpackage|root:/usr/local/bin/dpkg-buildpackage native
 a dpkg-buildpackage that another package than dpkg-dev holds|amd64|moved_root|is not dpkg-dev's|native
