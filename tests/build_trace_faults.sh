@@ -26,7 +26,8 @@
 # read, and those that no package and no build made, read or run by
 # whatever program (a wrapper in its TMPDIR, a makefile of the tree, a file
 # beside it, an object of an earlier build), or read before the build made
-# them.
+# them; a process's number used for two processes, the second cut; a file
+# of the tree other than a C++ source changed after dpkg-source -x.
 # Arguments: CHECK AMD64-BUILDINFO ARM64-BUILDINFO DSC
 checker=$1 amd64=$2 arm64=$3 dsc=$4
 here=$(cd "$(dirname "$0")" && pwd)
@@ -350,6 +351,9 @@ a makefile of the tree that the build did not make, read by another program than
 a file beside the source tree, in the build folder|amd64|db|nor made by the build before it was read: $build/other.h,|native read:$build/other.h
 an object of an earlier build in the tree, read by the linker|amd64|db|nor made by the build before it was read: $build/source/obj-x86_64-linux-gnu/main.cpp.o,|native ran:/usr/bin/ld read:$build/source/obj-x86_64-linux-gnu/main.cpp.o
 files that the build made, renamed into place by each call and from a folder it changed to, then read|amd64|db||native made:$build/source/obj/main.cpp.o read:$build/source/obj/main.cpp.o moved:obj/build.ninja read:$build/source/obj/build.ninja renamed:obj/rules.ninja read:$build/source/obj/rules.ninja chdir:obj renamed:CMakeCache.txt read:$build/source/obj/CMakeCache.txt
+a process's number given twice, its second process cut|amd64|db|its lines cut: 102|native as:102:ran:/usr/lib/gcc/x86_64-linux-gnu/$gcc/cc1plus cut:102
+debian/rules changed in the tree after dpkg-source -x|amd64|db|nor written by the build: $build/source/debian/rules|native edited:debian/rules
+CMakeLists.txt changed in the tree after dpkg-source -x|amd64|db|nor written by the build: $build/source/CMakeLists.txt|native edited:CMakeLists.txt
 a trace whose first program is another, which runs dpkg-buildpackage|amd64|db|a trace that begins with no run of dpkg-buildpackage|root:/usr/bin/make ran:/usr/bin/dpkg-buildpackage native
 a trace whose first program is a dpkg-buildpackage of /usr/local|amd64|db|a trace that begins with no run of dpkg-buildpackage|root:/usr/local/bin/dpkg-buildpackage native
 a dpkg-buildpackage that another package than dpkg-dev holds|amd64|moved_root|is not dpkg-dev's|native
