@@ -7,13 +7,13 @@
 # release is built with what this machine has, which its records name, and
 # its tests read the build tree, so the two steps are run here.
 # With TRACE, dpkg-buildpackage runs under strace, which writes to TRACE each
-# program that the build ran and each file that it opened, with the path that
-# the kernel opened, each file that it renamed into place and each change of
-# a process's folder, by which a relative name is found, and each process that
-# it started and its end, so that a trace with a process left out is seen:
-# what the records must name, and what of the build tree the build made
-# itself (build_trace.sh). strace changes no byte of the build; TRACE is no file of
-# the release.
+# program that the build ran and each file that it opened or created, with
+# the path that the kernel opened, each file that it renamed into place and
+# each change of a process's folder, by which a relative name is found, and
+# each process that it started and its end, so that a trace with a process
+# left out is seen: what the records must name, and what of the build tree
+# the build made itself (build_trace.sh). strace changes no byte of the
+# build; TRACE is no file of the release.
 # The build's temporary files go to OUT/tmp, made empty here, not to the
 # machine's /tmp, where a file left by another could be read as the build's
 # own; no byte of the packages depends on where they are.
@@ -33,7 +33,7 @@ endif()
 set(tracer)
 if(TRACE)
   set(tracer strace -f --seccomp-bpf -q -z -y -e signal=none
-             -e trace=execve,execveat,open,openat,openat2,rename,renameat,renameat2,chdir,fchdir,clone,clone3,fork,vfork
+             -e trace=execve,execveat,open,openat,openat2,creat,rename,renameat,renameat2,chdir,fchdir,clone,clone3,fork,vfork
              -o ${TRACE})
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${OUT}/tmp XDG_CONFIG_HOME=${OUT}/no-settings ${tracer} dpkg-buildpackage -b ${host} --no-sign --changes-option=-DX-Hinded-Commit=${commit}

@@ -35,8 +35,8 @@
 # tree after dpkg-source -x, is not the build that the record is of. Each
 # file of BUILD-DIR that the build ran or read, by whatever program, must be
 # one of DSC's that the build had not written before, or one that the build
-# made (opened with O_CREAT, or renamed to) before it: a file left there by
-# another build, or put there, is not what the record is of.
+# made (opened with O_CREAT or by creat, or renamed to) before it: a file
+# left there by another build, or put there, is not what the record is of.
 # Arguments: BUILDINFO TRACE BUILD-DIR DSC. dpkg's tools read DPKG_ADMINDIR, where
 # set, for their database.
 buildinfo=$1 trace=$2 build=$3 dsc=$4
@@ -47,11 +47,12 @@ source "$here/common.sh"
 build=$(realpath -m "$build")
 
 # The programs run ("ran PATH"), the files opened ("read PATH") and those
-# that the build created ("made PATH"), by opening them with O_CREAT or
-# renaming a file to them, each once; any other line is "unread". Each of
-# these of BUILD-DIR is also given with the line of the trace where it
-# happened ("at LINE KIND PATH"; "listed" for a folder opened as one), so that
-# a file read before the build made it is seen.
+# that the build created ("made PATH"), by opening them with O_CREAT or by
+# creat, as dpkg-deb writes the package, or renaming a file to them, each
+# once; any other line is "unread". Each of these of BUILD-DIR is also given
+# with the line of the trace where it happened ("at LINE KIND PATH"; "listed"
+# for a folder opened as one), so that a file read before the build made it
+# is seen.
 # A program run by a relative path is found from the folder of the next file
 # that its process opens by AT_FDCWD, which strace -y names, and which is its
 # folder still, since the dynamic loader opens the libraries before the
@@ -177,11 +178,11 @@ strace_paths() {
             ended[pid]++
             next
         }
-        $0 ~ /^[0-9]+ +open(at2?)?\(/ && match($0, /= [0-9]+<.*>$/) {
+        $0 ~ /^[0-9]+ +(open(at2?)?|creat)\(/ && match($0, /= [0-9]+<.*>$/) {
             path = substr($0, RSTART, RLENGTH)
             sub(/^= [0-9]+</, "", path)
             sub(/>$/, "", path)
-            if ($0 ~ /O_CREAT/) made(path, NR)
+            if ($0 ~ /O_CREAT|^[0-9]+ +creat\(/) made(path, NR)
             if (program[pid] ~ /(^|\/)cc1plus$/) print "compiled " path
             print "read " path
             at($0 ~ /O_DIRECTORY/ ? "listed" : "read", path, NR)
@@ -393,11 +394,11 @@ unchanged() {
 # sourced: BUILD-DIR/source is DSC's files, and the compiler read each of
 # the program's C++ sources there. Each file of BUILD-DIR that the build ran
 # or read, by whatever program, is one of DSC's, which the build did not
-# write before, or one that the build made (opened with O_CREAT or renamed
-# to) before it read it: a file there before the build, left by another
-# build or put there, is none of these, nor is one read before the build
-# wrote it, as a stale header read, then made again. A folder that the
-# build lists is no file read; each file that it then opens there is held.
+# write before, or one that the build made before it read it: a file there
+# before the build, left by another build or put there, is none of these,
+# nor is one read before the build wrote it, as a stale header read, then
+# made again. A folder that the build lists is no file read; each file that
+# it then opens there is held.
 sourced() {
     local rel path bad=0
     dpkg-source -x "$dsc" "$work/unpacked" >/dev/null 2>&1 || { echo "dpkg-source -x cannot unpack $dsc"; return 1; }

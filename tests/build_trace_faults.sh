@@ -22,7 +22,7 @@
 # source of it changed after, its compiles not in the trace, a header of the
 # tree that the compiler read and the build did not write, and another
 # process's line between the halves of a call written in two; files of the
-# build tree that the build made, by O_CREAT or renamed into place, and then
+# build tree that the build made, by O_CREAT, creat or renamed into place, and then
 # read, and those that no package and no build made, read or run by
 # whatever program (a wrapper in its TMPDIR, a makefile of the tree, a file
 # beside it, an object of an earlier build), or read before the build made
@@ -147,7 +147,7 @@ echo 'int main(void) { return 0; }' | gcc -x c - -o "$build/source/other_loader"
 # ran:PROGRAM, relative:PROGRAM (run by a relative path), at:PROGRAM (by
 # execveat from the build tree), fd:PROGRAM (by execveat of a descriptor,
 # AT_EMPTY_PATH), in:FOLDER (a file opened from FOLDER), read:FILE or
-# made:FILE (opened to write), moved:NAME (NAME.new renamed to NAME in the
+# made:FILE (opened to write), created:FILE (the same, by creat), moved:NAME (NAME.new renamed to NAME in the
 # tree, by renameat2), renamed:NAME (NAME.tmp renamed to NAME, by rename
 # from the process's folder), chdir:FOLDER (the process's folder changed),
 # other:CALL (a line of another call).
@@ -157,6 +157,7 @@ line() {
     fd:*) echo "$1 execveat(3<${2#fd:}>, \"\", [\"${2#fd:}\"], 0x7ffd /* 40 vars */, AT_EMPTY_PATH) = 0" ;;
     ran:* | relative:*) echo "$1 execve(\"${2#*:}\", [\"${2#*:}\"], 0x7ffd /* 40 vars */) = 0" ;;
     other:*) echo "$1 ${2#other:}" ;;
+    created:*) echo "$1 creat(\"${2#created:}\", 0644) = 3<${2#created:}>" ;;
     moved:*) echo "$1 renameat2(AT_FDCWD<$build/source>, \"${2#moved:}.new\", AT_FDCWD<$build/source>, \"${2#moved:}\", RENAME_NOREPLACE) = 0" ;;
     renamed:*) echo "$1 rename(\"${2#renamed:}.tmp\", \"${2#renamed:}\") = 0" ;;
     chdir:*) echo "$1 chdir(\"${2#chdir:}\") = 0" ;;
@@ -350,7 +351,7 @@ a g++ wrapper put in the build's TMPDIR and run|amd64|db|nor made by the build b
 a makefile of the tree that the build did not make, read by another program than the compiler|amd64|db|nor made by the build before it was read: $build/source/debian/local.mk,|native as:102:read:$build/source/debian/local.mk
 a file beside the source tree, in the build folder|amd64|db|nor made by the build before it was read: $build/other.h,|native read:$build/other.h
 an object of an earlier build in the tree, read by the linker|amd64|db|nor made by the build before it was read: $build/source/obj-x86_64-linux-gnu/main.cpp.o,|native ran:/usr/bin/ld read:$build/source/obj-x86_64-linux-gnu/main.cpp.o
-files that the build made, renamed into place by each call and from a folder it changed to, then read|amd64|db||native made:$build/source/obj/main.cpp.o read:$build/source/obj/main.cpp.o moved:obj/build.ninja read:$build/source/obj/build.ninja renamed:obj/rules.ninja read:$build/source/obj/rules.ninja chdir:obj renamed:CMakeCache.txt read:$build/source/obj/CMakeCache.txt
+files that the build made, renamed into place by each call and from a folder it changed to, then read|amd64|db||native made:$build/source/obj/main.cpp.o read:$build/source/obj/main.cpp.o created:$build/hinded.deb read:$build/hinded.deb moved:obj/build.ninja read:$build/source/obj/build.ninja renamed:obj/rules.ninja read:$build/source/obj/rules.ninja chdir:obj renamed:CMakeCache.txt read:$build/source/obj/CMakeCache.txt
 a process's number given twice, its second process cut|amd64|db|its lines cut: 102|native as:102:ran:/usr/lib/gcc/x86_64-linux-gnu/$gcc/cc1plus cut:102
 debian/rules changed in the tree after dpkg-source -x|amd64|db|nor written by the build: $build/source/debian/rules|native edited:debian/rules
 CMakeLists.txt changed in the tree after dpkg-source -x|amd64|db|nor written by the build: $build/source/CMakeLists.txt|native edited:CMakeLists.txt
