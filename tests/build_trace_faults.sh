@@ -352,7 +352,7 @@ a makefile of the tree that the build did not make, read by another program than
 a file beside the source tree, in the build folder|amd64|db|nor made by the build before it was read: $build/other.h,|native read:$build/other.h
 an object of an earlier build in the tree, read by the linker|amd64|db|nor made by the build before it was read: $build/source/obj-x86_64-linux-gnu/main.cpp.o,|native ran:/usr/bin/ld read:$build/source/obj-x86_64-linux-gnu/main.cpp.o
 files that the build made, renamed into place by each call and from a folder it changed to, then read|amd64|db||native made:$build/source/obj/main.cpp.o read:$build/source/obj/main.cpp.o created:$build/hinded.deb read:$build/hinded.deb moved:obj/build.ninja read:$build/source/obj/build.ninja renamed:obj/rules.ninja read:$build/source/obj/rules.ninja chdir:obj renamed:CMakeCache.txt read:$build/source/obj/CMakeCache.txt
-a process's number given twice, its second process cut|amd64|db|its lines cut: 102|native as:102:ran:/usr/lib/gcc/x86_64-linux-gnu/$gcc/cc1plus cut:102
+a process's number given twice, its second process cut|amd64|db|its lines cut: 102|native as:102:ran:$native_cc1plus cut:102
 debian/rules changed in the tree after dpkg-source -x|amd64|db|nor written by the build: $build/source/debian/rules|native edited:debian/rules
 CMakeLists.txt changed in the tree after dpkg-source -x|amd64|db|nor written by the build: $build/source/CMakeLists.txt|native edited:CMakeLists.txt
 a trace whose first program is another, which runs dpkg-buildpackage|amd64|db|a trace that begins with no run of dpkg-buildpackage|root:/usr/bin/make ran:/usr/bin/dpkg-buildpackage native
