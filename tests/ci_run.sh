@@ -58,7 +58,8 @@
 # and without shellcheck on PATH; each shellcheckrc that is read for the
 # tree's scripts say only where sourced files are; and the root's
 # .clang-format be the only one that clang-format reads. Then
-# CI runs once for each stage with that stage failing, which must fail with no
+# CI runs once for each stage with that stage failing, with CI unset and with
+# CI=true, which must fail with no
 # later stage begun. The checks' own script, .ci/lint, must fail, and check
 # nothing, without git, outside a git checkout, and in one with nothing to
 # check; and, with the real tools, fail and name the file and line of a layout
@@ -1349,21 +1350,61 @@ fi
 # Each stage failing in turn: the stages that DEVELOPING.md names, and the
 # git ls-files that .ci/lint begins with, each a counted call, in the order
 # of the first run's log. Their number is the list's, not what a run counted,
-# which a stage run in the background would have made short.
+# which a stage run in the background would have made short. With CI unset
+# and with CI=true alike: what .ci/run, or a file it reads, switches on for
+# CI alone (a set +e, a cmake that passes over its failure) lets a stage
+# fail and CI go on only there.
 stages=$(($(wc -l <<<"$named_stages") + 1))
-for ((i = 1; i <= stages; i++)); do
-    attempt "$i"
-    stage=$(sed -n "${i}p" "$work/stages")
-    if ((status != 0 && began == i)); then
-        echo "stage $i failing, ${stage:0:60}: exit status $status, no later stage"
-    elif ((began < i)); then
-        echo "FAIL: stage $i failing, ${stage:0:60}: exit status $status, with $began stages begun, so stage $i never ran"
-        failed=1
+# failing CI...: each stage failing in turn, with each CI (unset: CI unset);
+# where $until_found is set, only until the first stage that is not stopped.
+until_found=''
+failing() {
+    local ci i stage
+    for ci; do
+        for ((i = 1; i <= stages; i++)); do
+            if [[ $ci == unset ]]; then attempt "$i"; else attempt "$i" "$ci"; fi
+            stage=$(sed -n "${i}p" "$work/stages")
+            if ((status != 0 && began == i)); then
+                echo "stage $i failing, CI $ci, ${stage:0:60}: exit status $status, no later stage"
+            elif ((began < i)); then
+                echo "FAIL: stage $i failing, CI $ci, ${stage:0:60}: exit status $status, with $began stages begun, so stage $i never ran"
+                failed=1
+            else
+                echo "FAIL: stage $i failing, CI $ci, ${stage:0:60}: exit status $status, and a later stage began ($began begun)"
+                failed=1
+            fi
+            [[ -n $until_found ]] && ((failed)) && return
+        done
+    done
+}
+failing unset true
+# And what only CI=true switches on, planted in the copy after .ci/run's
+# cd to its root, must let a failing stage go on there, and be found: a set +e, a
+# cmake that passes over its failure, and a sourced file that does set +e.
+while IFS='|' read -r why text; do
+    saved=$failed
+    cp "$work/tree/.ci/run" "$work/original"
+    printf 'if [[ ${CI-} == true ]]; then set +e; fi\n' >"$work/tree/.ci/settings"
+    text=$text awk '{ print } /^cd / && !done { print ENVIRON["text"]; done = 1 }' "$work/original" >"$work/tree/.ci/run"
+    failed=0 until_found=1
+    failing true >"$work/verdict" 2>&1
+    until_found=''
+    found=$failed
+    cp "$work/original" "$work/tree/.ci/run"
+    rm -f "$work/tree/.ci/settings"
+    failed=$saved
+    if ((found)) && grep -q -E -e "$why" "$work/verdict"; then
+        echo "CI with $text after its cd: found, $(grep -m 1 -E -e "$why" "$work/verdict")"
     else
-        echo "FAIL: stage $i failing, ${stage:0:60}: exit status $status, and a later stage began ($began begun)"
+        echo "FAIL: CI with $text after its cd: not found as $why:"
+        cat "$work/verdict"
         failed=1
     fi
-done
+done <<'PLANTED'
+^FAIL: stage 1 failing, CI true, git ls-files.*a later stage began|if [[ ${CI-} == true ]]; then set +e; fi
+^FAIL: stage [0-9]+ failing, CI true, cmake --workflow --preset default: .*a later stage began|if [[ ${CI-} == true ]]; then cmake() { command cmake "$@" || echo "cmake failed"; }; fi
+^FAIL: stage 1 failing, CI true, git ls-files.*a later stage began|source .ci/settings
+PLANTED
 
 # lint CASE DIR PATH [ENV...]: .ci/lint, run in DIR's copy with PATH and ENV,
 # must fail without calling clang-format or shellcheck.
