@@ -30,7 +30,9 @@
 # and the tidy workflow's with clang-tidy beside the compiler, given no
 # option but the compiler's mode, as the tree's compile commands and its
 # ninja say; and that workflow build every target. Nothing in .ci/run ends
-# it early (exit, return, exec, kill, trap), only the setup's kinds of
+# it early (exit, return, exec, kill, trap), nor, at any depth, changes how
+# the rest runs (a set but its first statement, a function, source, ., eval,
+# shopt, alias, enable, builtin, command), only the setup's kinds of
 # statement stand beside its stages at its top level, the benchmark is
 # bench/run alone, and CI is started from an empty folder. Those test
 # presets must not pass with no test, only list their tests or set CI, and
@@ -821,6 +823,49 @@ for call in walk(tree, is_call):
               "or a part of it, or may: a stage after it would never run, and CI pass")
         failed = True
 
+# What changes how the shell runs the rest of the script, or runs code that
+# this check does not read, refused at any depth: inside an if, a loop, a
+# case, a subshell, a function. set only as the script's first statement,
+# with options that stop it at a failure or show it (a set +e, set -n or -o
+# noexec later on lets a stage fail and CI go on, or run nothing); no
+# function, which may take a stage's or a tool's name; no source, . or eval,
+# whose code is another file's or a string's; and no shopt, alias, enable,
+# builtin or command, which change what a name runs.
+set_options = {"errexit", "nounset", "pipefail", "errtrace", "xtrace"}
+
+
+def first_set(call):
+    """Whether CALL is the script's first statement, a set that only makes failures end it or shows it."""
+    first = (tree.get("Stmts") or [{}])[0].get("Cmd")
+    args = words(call)
+    if call is not first or None in args:
+        return False
+    rest, options = args[1:], []
+    while rest:
+        arg = rest.pop(0)
+        if not arg.startswith("-") or arg == "-" or set(arg[1:]) - set("euxEo"):
+            return False
+        if "o" in arg:
+            if not rest or rest[0] not in set_options:
+                return False
+            rest.pop(0)
+    return True
+
+
+changes = {"set", "source", ".", "eval", "shopt", "alias", "enable", "builtin", "command"}
+for node in walk(tree, lambda node: node.get("Type") in ("CallExpr", "FuncDecl")):
+    line = node["Pos"]["Line"]
+    if node["Type"] == "FuncDecl":
+        print(f"FAIL: .ci/run line {line}: a function, {node['Name']['Value']}, changes how the shell runs the rest "
+              "of CI: it may stand for a stage or a tool, and run otherwise")
+        failed = True
+        continue
+    args = words(node)
+    if args and args[0] in changes and not (args[0] == "set" and first_set(node)):
+        print(f"FAIL: .ci/run line {line}: {' '.join(arg or '...' for arg in args[:3])} changes how the shell runs the rest "
+              "of CI, or runs code that this check does not read (set only as the first statement, to stop at a failure)")
+        failed = True
+
 # The install's own steps, apt-get and dpkg told of a machine, each where a
 # failure ends the script under set -e: not on the left of && or ||,
 # negated, in the condition of an if or a loop, nor in the background. One
@@ -937,6 +982,22 @@ neither a stage nor|quick() { :; }
 neither a stage nor|[[ -n ${CI-} ]] || sleep 1
 neither a stage nor|{ :; }
 not a statement of its own|cmake --workflow --preset test 2>&1 | tee test.log
+changes how the shell runs|set +e
+changes how the shell runs|set -e
+changes how the shell runs|if [[ ${CI-} == true ]]; then set +e; fi
+changes how the shell runs|for flag in +e; do set "$flag"; done
+changes how the shell runs|while false; do :; done; until true; do set -n; done
+changes how the shell runs|case ${CI-} in true) set -o noexec ;; esac
+changes how the shell runs|( set +e; cmake --version )
+changes how the shell runs|if true; then cmake() { command cmake "$@" || true; }; fi
+changes how the shell runs|[[ -z ${CI-} ]] || source .ci/settings
+changes how the shell runs|if [[ -e .ci/settings ]]; then . .ci/settings; fi
+changes how the shell runs|{ eval "${QUICK-}"; }
+changes how the shell runs|if true; then shopt -s expand_aliases; fi
+changes how the shell runs|if true; then alias cmake=true; fi
+changes how the shell runs|enable -n set
+changes how the shell runs|if true; then builtin cd .; fi
+changes how the shell runs|if true; then command cmake --version; fi
 PLANTED
 
 # Each workflow that CI runs ends in the tests of the test preset of its
