@@ -1029,7 +1029,7 @@ for name in sys.argv[2:]:
 # again until it passes or after it timed out, nor passes with no test at
 # all (noTestsAction error: ctest's default passes), nor only lists its
 # tests (showOnly), nor gives its tests another CI than CI's (an environment
-# entry for CI, null unsetting it; the configure preset's environment comes
+# entry for CI, empty or null; the configure preset's environment comes
 # in too unless inheritConfigureEnvironment is false, and sets the tree's
 # $env{CI}). A setting comes from the preset itself, or else from the first
 # of the presets it inherits that gives it, as cmake reads it.
@@ -1070,6 +1070,12 @@ def chain(table, name, seen=()):
 def verdicts(presets, names):
     tests, configures = of(presets, "testPresets"), of(presets, "configurePresets")
     found = []
+    # cmake reads the presets of every file that "include" names, at any
+    # depth, and this check reads CMakePresets.json alone: a preset there, or
+    # one that inherits from it, would go unread, its CI with it.
+    if "include" in presets:
+        found.append(f"CMakePresets.json includes {presets['include']}, whose presets this check does not read: "
+                     "the project has one presets file")
     for name in names:
         if name not in tests:
             continue
@@ -1082,7 +1088,7 @@ def verdicts(presets, names):
         show = setting(tests, name, ["execution", "showOnly"])
         if show is not None:
             found.append(f"test preset {name} only lists its tests, showOnly {show}, and passes running none")
-        holders = [p for p in chain(tests, name) if "CI" in tests[p].get("environment", {}) if p in tests]
+        holders = [p for p in chain(tests, name) if p in tests and "CI" in tests[p].get("environment", {})]
         configure = setting(tests, name, ["configurePreset"])
         if setting(tests, name, ["inheritConfigureEnvironment"]) is not False and configure:
             holders += [f"configure preset {p}" for p in chain(configures, configure)
@@ -1108,17 +1114,23 @@ planted = [
     ("the test preset sanitize passing with no test", "noTestsAction", ("testPresets", "sanitize", "execution", "noTestsAction", "ignore")),
     ("the test preset test running a failed test until it passes", "again",
      ("testPresets", "test", "execution", "repeat", {"mode": "until-pass", "count": 3})),
-    ("the test preset test unsetting CI", "entry for CI", ("testPresets", "test", "environment", "CI", None)),
+    ("the test preset test setting CI empty", "entry for CI", ("testPresets", "test", "environment", "CI", "")),
     ("the test preset s390x setting CI empty", "entry for CI", ("testPresets", "s390x", "environment", "CI", "")),
-    ("the configure preset default unsetting CI", "entry for CI", ("configurePresets", "default", "environment", "CI", None)),
+    ("the configure preset default setting CI empty", "entry for CI", ("configurePresets", "default", "environment", "CI", "")),
+    ("an included file, whose configure preset sets CI empty, and a test preset inheriting one of its presets",
+     "includes", ("include", "", "", "", "")),
 ]
 for what, why, (kind, name, key, entry, value) in planted:
     faulty = copy.deepcopy(presets)
-    preset = of(faulty, kind).get(name, {})
-    if value is None and key == "execution":
-        preset.get(key, {}).pop(entry, None)
+    if kind == "include":
+        # As in a second file: {"configurePresets": [{"name": "more", "inherits": "default",
+        # "environment": {"CI": ""}}], "testPresets": [{"name": "more", "configurePreset": "more"}]}
+        faulty["include"] = ["more-presets.json"]
+        of(faulty, "testPresets")["test"]["inherits"] = "more"
+    elif value is None and key == "execution":
+        of(faulty, kind).get(name, {}).get(key, {}).pop(entry, None)
     else:
-        preset.setdefault(key, {})[entry] = value
+        of(faulty, kind).get(name, {}).setdefault(key, {})[entry] = value
     found = [verdict for verdict in verdicts(faulty, names) if why in verdict]
     if found:
         print(f"{what}, planted: found, {found[0]}")
