@@ -36,8 +36,9 @@
 # statement stand beside its stages at its top level, the benchmark is
 # bench/run alone, and CI is started from an empty folder. Those test
 # presets must not pass with no test, only list their tests or set CI, and
-# every test of the test preset's tree with each option that adds tests on
-# be run by some stage. clang-tidy must read the root's .clang-tidy alone,
+# every test of the test preset's tree with each option that adds tests on,
+# and of every configure preset's tree, be run by some stage, and every
+# workflow be a stage (windows's suite run by windows_suite_under_wine). clang-tidy must read the root's .clang-tidy alone,
 # each check that it makes an error, and shellcheck be given no option but
 # -x and a severity of warning or below. The checks' own logic meets a
 # planted fault of each of these kinds, each of which must be found.
@@ -1121,6 +1122,12 @@ planted = [
      "includes", ("include", "", "", "", "")),
 ]
 for what, why, (kind, name, key, entry, value) in planted:
+    # A test preset of no stage's is not checked: the fault goes to the
+    # first other stage's.
+    if kind == "testPresets" and name not in names:
+        other = [n for n in names if n in of(presets, "testPresets") and n != "test"]
+        if other:
+            what, name = what.replace(name, other[0]), other[0]
     faulty = copy.deepcopy(presets)
     if kind == "include":
         # As in a second file: {"configurePresets": [{"name": "more", "inherits": "default",
@@ -1217,6 +1224,7 @@ allowance() {
 # What the test presets of CI's stages run, together, and those that this
 # machine cannot list.
 ran='' unlisted=''
+declare -A ran_of
 # shellcheck disable=SC2046 # a workflow's name is one word
 while read -r name configure; do
     [[ -n $configure ]] || continue
@@ -1235,6 +1243,7 @@ while read -r name configure; do
     fi
     got=$(listed --preset "$name")
     ran+=$got$'\n'
+    ran_of[$name]=$got
     case $name in
     sanitize)
         # It may leave out what the option HINDED_EVERY_FLOAT brings into
@@ -1323,6 +1332,78 @@ elif configure "$work/other" "${configure_of_test[test]:-test}" "${on[@]}"; then
     else
         echo "every test of the tree with ${options//$'\n'/, } on is run by some stage of CI's"
     fi
+fi
+
+# Every workflow of CMakePresets.json is a stage of CI's, and every test of
+# every configure preset's tree is run by the test preset of some stage: a
+# workflow dropped from .ci/run and DEVELOPING.md's list alike (the release,
+# say) passes every check above, and its tests run nowhere. But for windows,
+# whose suite, the same sources built by the same toolchain, the test
+# preset's windows_suite_under_wine runs in a tree of its own beside the
+# test tree's: it must be run by some stage instead.
+declare -A nested_in=([windows]=windows_suite_under_wine)
+workflows=$("$python3" -c 'import json, sys
+print("\n".join(flow["name"] for flow in json.load(open(sys.argv[1])).get("workflowPresets", [])))' "$source/CMakePresets.json")
+configures=$("$python3" -c 'import json, sys
+print("\n".join(p["name"] for p in json.load(open(sys.argv[1])).get("configurePresets", []) if not p.get("hidden")))' \
+    "$source/CMakePresets.json")
+# Each tree as configured above, in the copy; the others, which may share a
+# binaryDir with one of those (default's is test's), in a copy of their own.
+declare -A tests_of
+mkdir "$work/presets"
+"$git" -C "$source" ls-files -z | tar -C "$source" --null -T - -cf - | tar -C "$work/presets" -xf - || exit 1
+for configure in $configures; do
+    copy=$work/presets
+    [[ -e $work/configured/tree-$configure ]] && copy=$work/tree
+    configure "$copy" "$configure" && tests_of[$configure]=$(listed --test-dir "$configured")
+done
+# required STAGES: every workflow one of STAGES, or run within one, and
+# every test of every tree run by the test preset of one of STAGES, as
+# $ran_of lists what each runs.
+required() {
+    local flow configure all=''
+    for flow in $1; do
+        all+=${ran_of[$flow]-}$'\n'
+    done
+    all=$(grep . <<<"$all" | sort -u)
+    for flow in $workflows; do
+        grep -q -x -F -e "$flow" <<<"$1" && continue
+        if [[ -n ${nested_in[$flow]-} ]] && grep -q -x -F -e "${nested_in[$flow]}" <<<"$all"; then
+            echo "the workflow $flow: no stage of CI's, its suite run by some stage's ${nested_in[$flow]}"
+        else
+            echo "FAIL: the workflow $flow of CMakePresets.json is no stage of .ci/run's: what it tests, CI never tests"
+            failed=1
+        fi
+    done
+    for configure in $configures; do
+        [[ -n ${nested_in[$configure]-} || -z ${tests_of[$configure]-} ]] && continue
+        if comm -23 <(echo "${tests_of[$configure]}") <(echo "$all") | grep . >"$work/missing"; then
+            echo "FAIL: these tests of the tree of the configure preset $configure are run by no stage of CI's: $(paste -s -d ' ' "$work/missing")"
+            failed=1
+        else
+            echo "every test of the tree of the configure preset $configure is run by some stage of CI's"
+        fi
+    done
+}
+if [[ -n $unlisted ]]; then
+    echo "not checked on this machine, which cannot list the tests of$unlisted: every workflow a stage, every tree's tests run"
+else
+    required "$named_stages"
+    # And each workflow dropped from .ci/run and DEVELOPING.md alike, with
+    # what its test preset runs, must be found.
+    for drop in release test; do
+        saved=$failed
+        required "$(grep -v -x -F -e "$drop" <<<"$named_stages")" >"$work/verdict"
+        failed=$saved
+        if grep -q -F -e "FAIL: the workflow $drop of CMakePresets.json is no stage" "$work/verdict" &&
+            grep -q -F -e "FAIL: these tests of the tree of the configure preset $drop " "$work/verdict"; then
+            echo "CI without the $drop stage, planted: found, $(grep -m 1 -F -e "FAIL: these tests of the tree of the configure preset $drop " "$work/verdict" | cut -c 7-160)"
+        else
+            echo "FAIL: CI without the $drop stage, planted: not found:"
+            cat "$work/verdict"
+            failed=1
+        fi
+    done
 fi
 
 # The sanitize stage's tree and the tidy stage's, by their own account: the
