@@ -36,7 +36,8 @@
 # statement stand beside its stages at its top level, the benchmark is
 # bench/run alone, and CI is started from an empty folder. Those test
 # presets must not pass with no test, only list their tests or set CI, and
-# every test of the test preset's tree with each option that adds tests on,
+# every test of the test preset's tree with each of the project's options
+# (its cache's BOOL entries) turned the other way alone,
 # and of every configure preset's tree, be run by some stage, and every
 # workflow be a stage (windows's suite run by windows_suite_under_wine). clang-tidy must read the root's .clang-tidy alone,
 # each check that it makes an error, and shellcheck be given no option but
@@ -1178,7 +1179,7 @@ done < <("$python3" -c "$configure_of" "$source/CMakePresets.json" testPresets)
 mkdir "$work/configured" "$work/other"
 "$git" -C "$source" ls-files -z | tar -C "$source" --null -T - -cf - | tar -C "$work/other" -xf - || exit 1
 # configure COPY PRESET [OPTION...]: the configure preset PRESET, with cmake's
-# OPTIONs, in COPY, once; sets $configured to the tree, as cmake names it.
+# OPTIONs, in COPY, once for those OPTIONs; sets $configured to the tree, as cmake names it.
 # Off CI, a machine may lack what a stage's tree needs (clang, a cross
 # compiler, the release's Build-Depends), which CI installs: there it says
 # so and fails, and on CI that fails the test.
@@ -1186,6 +1187,7 @@ configure() {
     local copy=$1 preset=$2 log
     shift 2
     log=$work/configured/${copy##*/}-$preset
+    (($#)) && log+=$(printf -- '-%s' "$@" | tr -c 'A-Za-z0-9_=.-' _)
     if [[ ! -e $log ]]; then
         (cd "$copy" && "$cmake" --preset "$preset" "$@") >"$log" 2>&1
         echo $? >"$log.status"
@@ -1311,29 +1313,6 @@ while read -r name configure; do
     fi
 done < <("$python3" -c "$configure_of" "$source/CMakePresets.json" testPresets $(grep -v -x -e layout -e shellcheck -e benchmark <<<"$named_stages"))
 
-# Every test that the project has is run by some stage of CI's: a configure
-# option of a CI preset that takes tests out of its tree
-# (HINDED_WINDOWS_SUITE=OFF in the test preset, say) would pass each stage
-# above, and the Wine suite run in none. Every test is in the tree of the
-# test preset with each option that tests/CMakeLists.txt asks for on, but
-# for the sanitizers, whose tests need clang and the sanitize tree, which is
-# checked above; the release's are the release preset's own.
-options=$(comm -12 <(sed -n 's/^ *option(\(HINDED_[A-Z_]*\) .*/\1/p' "$source/CMakeLists.txt" | sort -u) \
-    <(sed -n 's/^ *\(else\)\{0,1\}if(\(.*\))$/\2/p' "$source/tests/CMakeLists.txt" | grep -o 'HINDED_[A-Z_]*' | sort -u) |
-    grep -v -x HINDED_SANITIZE)
-mapfile -t on < <(sed 's/.*/-D&=ON/' <<<"$options")
-if [[ -n $unlisted ]]; then
-    echo "not checked on this machine, which cannot list the tests of$unlisted: every test run by some stage of CI's"
-elif configure "$work/other" "${configure_of_test[test]:-test}" "${on[@]}"; then
-    if comm -23 <(listed --test-dir "$configured") <(sort -u <<<"$ran") | grep . >"$work/missing"; then
-        echo "FAIL: these tests, of the tree with ${options//$'\n'/, } on, are run by no stage of CI's:"
-        cat "$work/missing"
-        failed=1
-    else
-        echo "every test of the tree with ${options//$'\n'/, } on is run by some stage of CI's"
-    fi
-fi
-
 # Every workflow of CMakePresets.json is a stage of CI's, and every test of
 # every configure preset's tree is run by the test preset of some stage: a
 # workflow dropped from .ci/run and DEVELOPING.md's list alike (the release,
@@ -1349,13 +1328,13 @@ print("\n".join(p["name"] for p in json.load(open(sys.argv[1])).get("configurePr
     "$source/CMakePresets.json")
 # Each tree as configured above, in the copy; the others, which may share a
 # binaryDir with one of those (default's is test's), in a copy of their own.
-declare -A tests_of
+declare -A tests_of trees_of
 mkdir "$work/presets"
 "$git" -C "$source" ls-files -z | tar -C "$source" --null -T - -cf - | tar -C "$work/presets" -xf - || exit 1
 for configure in $configures; do
     copy=$work/presets
     [[ -e $work/configured/tree-$configure ]] && copy=$work/tree
-    configure "$copy" "$configure" && tests_of[$configure]=$(listed --test-dir "$configured")
+    configure "$copy" "$configure" && tests_of[$configure]=$(listed --test-dir "$configured") && trees_of[$configure]=$configured
 done
 # required STAGES: every workflow one of STAGES, or run within one, and
 # every test of every tree run by the test preset of one of STAGES, as
@@ -1404,6 +1383,78 @@ else
             failed=1
         fi
     done
+fi
+
+# Every test that the project has is run by some stage of CI's: an option of
+# the project's that takes tests out of a CI preset's tree, or brings them in
+# where no preset turns it on (HINDED_WINDOWS_SUITE=OFF in the test preset,
+# say), passes each stage above, and those tests run in none. Each option, as
+# CMake's own cache lists them (the BOOL entries named HINDED_ of each
+# preset's tree, packaging/release.cmake's too), is turned the other way
+# alone in a fresh tree of the test preset, or of the first preset whose
+# tree has it, and every test that ctest lists there must be run by some
+# stage; but HINDED_SANITIZE, whose tests need clang and the sanitize tree,
+# which is checked above.
+# json_tests TREE: the tests of TREE, as ctest lists them in its JSON.
+json_tests() {
+    "$ctest" --test-dir "$1" --show-only=json-v1 2>/dev/null |
+        "$python3" -c 'import json, sys
+print("\n".join(sorted(test["name"] for test in json.load(sys.stdin).get("tests", []))))'
+}
+# cache_options TREE: the project's options in TREE's cache, NAME=VALUE a line.
+cache_options() {
+    "$cmake" -LA -N "$1" 2>/dev/null | sed -n 's/^\(HINDED_[A-Z0-9_]*\):BOOL=\(.*\)$/\1=\2/p' | grep -v '^HINDED_SANITIZE='
+}
+# toggled COPY PRESET NAME=VALUE...: each option turned the other way alone,
+# in a fresh tree of PRESET in COPY, its tests run by some stage.
+toggled() {
+    local copy=$1 preset=$2 option value
+    shift 2
+    for option; do
+        value=${option#*=}
+        [[ ${value^^} == @(ON|YES|TRUE|Y|1) ]] && value=OFF || value=ON
+        configure "$copy" "$preset" --fresh "-D${option%%=*}=$value" || continue
+        if comm -23 <(json_tests "$configured") <(grep . <<<"$ran" | sort -u) | grep . >"$work/missing"; then
+            echo "FAIL: these tests, of the tree of $preset with ${option%%=*}=$value, are run by no stage of CI's: $(paste -s -d ' ' "$work/missing")"
+            failed=1
+        else
+            echo "every test of the tree of $preset with ${option%%=*}=$value is run by some stage of CI's"
+        fi
+    done
+}
+if [[ -z $unlisted ]]; then
+    mkdir "$work/toggled"
+    "$git" -C "$source" ls-files -z | tar -C "$source" --null -T - -cf - | tar -C "$work/toggled" -xf - || exit 1
+    declare -A option_seen
+    for configure in test $configures; do
+        [[ -n ${trees_of[$configure]-} ]] || continue
+        mapfile -t options < <(cache_options "${trees_of[$configure]}")
+        new=()
+        for option in "${options[@]}"; do
+            [[ -n ${option_seen[${option%%=*}]-} ]] && continue
+            option_seen[${option%%=*}]=1
+            new+=("$option")
+        done
+        ((${#new[@]})) && toggled "$work/toggled" "$configure" "${new[@]}"
+    done
+    # And an option that brings in a test that no stage runs, under an if
+    # with a space and a remark, must be found.
+    mkdir "$work/planted-option"
+    "$git" -C "$source" ls-files -z | tar -C "$source" --null -T - -cf - | tar -C "$work/planted-option" -xf - || exit 1
+    printf '%s\n' 'option(HINDED_PLANTED "A planted option" OFF)' 'if (HINDED_PLANTED) # planted' \
+        '  add_test(NAME planted_by_option COMMAND true)' 'endif()' >>"$work/planted-option/tests/CMakeLists.txt"
+    if configure "$work/planted-option" "${configure_of_test[test]:-test}"; then
+        saved=$failed
+        toggled "$work/planted-option" "${configure_of_test[test]:-test}" "$(cache_options "$configured" | grep '^HINDED_PLANTED=')" >"$work/verdict"
+        failed=$saved
+        if grep -q '^FAIL: these tests, of the tree of .* with HINDED_PLANTED=ON, are run by no stage of CI.s: planted_by_option$' "$work/verdict"; then
+            echo "an option that brings in a test that no stage runs, planted: found, $(cut -c 7- "$work/verdict")"
+        else
+            echo "FAIL: an option that brings in a test that no stage runs, planted: not found:"
+            cat "$work/verdict"
+            failed=1
+        fi
+    fi
 fi
 
 # The sanitize stage's tree and the tidy stage's, by their own account: the
