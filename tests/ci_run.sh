@@ -41,7 +41,8 @@
 # and of every configure preset's tree, be run by some stage, and every
 # workflow be a stage (windows's suite run by windows_suite_under_wine). clang-tidy must read the root's .clang-tidy alone,
 # each check that it makes an error, and shellcheck be given no option but
-# -x and a severity of warning or below. The checks' own logic meets a
+# -x and a severity of warning or below, clang-format none but --dry-run
+# --Werror, and apt-get no simulation. The checks' own logic meets a
 # planted fault of each of these kinds, each of which must be found.
 # On the machine that has nothing, where dpkg knows no other machine and
 # dpkg-checkbuilddeps, the real one on an empty package database, finds every
@@ -433,13 +434,24 @@ scripts=$(
 # --norc or another rcfile, another shell, each outside the findings
 # checked below, would hide findings of every script.
 lint_options() {
-    local name count arg args option weakened=()
+    local name count arg args option options weakened=()
     while IFS= read -r -d '' name && IFS= read -r -d '' count; do
         args=()
         for ((k = 0; k < count; k++)); do
             IFS= read -r -d '' arg
             args+=("$arg")
         done
+        if [[ $name == clang-format ]]; then
+            # clang-format: --dry-run --Werror and the files alone; a
+            # --style, a --sort-includes=false, a -i, each sets another
+            # layout than .clang-format's or mends instead of failing.
+            options=" "
+            for arg in "${args[@]}"; do
+                [[ $arg == -* ]] && options+="$arg "
+            done
+            [[ $options == " --dry-run --Werror " ]] || weakened+=("clang-format:$options")
+            continue
+        fi
         [[ $name == shellcheck ]] || continue
         for ((k = 0; k < count; k++)); do
             option=${args[k]}
@@ -463,53 +475,17 @@ lint_options() {
         done
     done <"$work/asked"
     if ((${#weakened[@]})); then
-        echo "FAIL: shellcheck, $1, is given what may hide its findings: ${weakened[*]}"
+        echo "FAIL: shellcheck or clang-format, $1, is given what may hide its findings: ${weakened[*]}"
         failed=1
     else
-        echo "shellcheck, $1, given no option but -x and a severity of warning or below"
+        echo "shellcheck, $1, given no option but -x and a severity of warning or below; clang-format only --dry-run --Werror"
     fi
 }
 
-# With no stage failing, CI passes and runs those stages on those files, on a
-# CI machine (CI=true) and on a developer's (CI unset) alike, as root and as
-# an unprivileged user, and on a machine that has everything and one that has
-# nothing.
-first=1
-while read -r as ci machine what; do
-    [[ $as == root ]] && as=
-    if [[ $as == user ]]; then
-        if [[ -z $as_user ]]; then
-            echo "this test runs as $(id -un), not as root: the runs above are an unprivileged user's"
-            continue
-        fi
-        as=$as_user
-    fi
-    [[ $ci == unset ]] && ci=
-    attempt 0 ${ci:+"$ci"}
-    if ((first)); then
-        grep -E '^(cmake|clang-format|shellcheck|bench/run|git ls-files)' "$work/log" >"$work/stages"
-        first=0
-    fi
-    if ((status != 0 || began == 0)); then
-        echo "FAIL: with no stage failing, $what, CI exits with status $status after $began stages:"
-        cat "$work/out"
-        exit 1
-    fi
-    echo "with no stage failing, $what: exit status 0"
-    got=$(sed -n -e 's/^clang-format .*/layout/p' -e 's/^shellcheck .*/shellcheck/p' -e 's/^bench\/run.*/benchmark/p' \
-        -e 's/^cmake --workflow --preset \([^ ]*\)$/\1/p' -e 's/^cmake .*/&/p' "$work/log")
-    same "the stages, $what, against DEVELOPING.md's paragraph on .ci/run," "$named_stages" "$got"
-    got=$(sort -u "$work/args/clang-format" 2>/dev/null)
-    same "the C and C++ sources given to clang-format, $what," "$sources" "$got"
-    got=$(sort -u "$work/args/shellcheck" 2>/dev/null)
-    same "the shell scripts given to shellcheck, $what," "$scripts" "$got"
-    lint_options "$what"
-    [[ $machine == fresh ]] || continue
-    grep -E '^(apt-get|dpkg --add-architecture)( |$)' "$work/log" >"$work/install-steps"
-
-    # What CI asked of dpkg and apt-get on the machine that has nothing, in
-    # its order, against SOURCE-DIR's debian/control as dpkg's own parser
-    # reads it.
+# install_check: what CI asked of dpkg and apt-get on the machine that has
+# nothing, in its order, against SOURCE-DIR's debian/control as dpkg's own
+# parser reads it; each install for real, not a simulation.
+install_check() {
     "$perl" - "$source/debian/control" "$native" "$work/asked" pkg.hinded.ci <<'PERL' || failed=1
 use strict;
 use warnings;
@@ -640,6 +616,9 @@ for my $i (0 .. $#calls) {
         'neither --no-install-recommends nor -o APT::Install-Recommends=false, in: ' . options($call));
     check("$what, asking nothing", given($call, ['-y', '--yes', '--assume-yes'], qr/^APT::Get::Assume-Yes=(true|1|yes|on)$/i),
         'neither -y nor -o APT::Get::Assume-Yes=true, in: ' . options($call));
+    check("$what, for real", !given($call, ['-s', '--simulate', '--just-print', '--dry-run', '--recon', '--no-act'],
+            qr/^APT::Get::Simulate=(true|1|yes|on)$/i),
+        'it only shows what it would do, in: ' . options($call));
 }
 
 # The check and the install, each with the profile.
@@ -672,6 +651,46 @@ check('apt-get satisfy, asked for build-essential and the Build-Depends',
     !@missing && !@other, 'missing: ' . (join(', ', @missing) || 'none') . '; not named there: ' . (join(', ', @other) || 'none'));
 exit $failed;
 PERL
+}
+
+# With no stage failing, CI passes and runs those stages on those files, on a
+# CI machine (CI=true) and on a developer's (CI unset) alike, as root and as
+# an unprivileged user, and on a machine that has everything and one that has
+# nothing.
+first=1
+while read -r as ci machine what; do
+    [[ $as == root ]] && as=
+    if [[ $as == user ]]; then
+        if [[ -z $as_user ]]; then
+            echo "this test runs as $(id -un), not as root: the runs above are an unprivileged user's"
+            continue
+        fi
+        as=$as_user
+    fi
+    [[ $ci == unset ]] && ci=
+    attempt 0 ${ci:+"$ci"}
+    if ((first)); then
+        grep -E '^(cmake|clang-format|shellcheck|bench/run|git ls-files)' "$work/log" >"$work/stages"
+        first=0
+    fi
+    if ((status != 0 || began == 0)); then
+        echo "FAIL: with no stage failing, $what, CI exits with status $status after $began stages:"
+        cat "$work/out"
+        exit 1
+    fi
+    echo "with no stage failing, $what: exit status 0"
+    got=$(sed -n -e 's/^clang-format .*/layout/p' -e 's/^shellcheck .*/shellcheck/p' -e 's/^bench\/run.*/benchmark/p' \
+        -e 's/^cmake --workflow --preset \([^ ]*\)$/\1/p' -e 's/^cmake .*/&/p' "$work/log")
+    same "the stages, $what, against DEVELOPING.md's paragraph on .ci/run," "$named_stages" "$got"
+    got=$(sort -u "$work/args/clang-format" 2>/dev/null)
+    same "the C and C++ sources given to clang-format, $what," "$sources" "$got"
+    got=$(sort -u "$work/args/shellcheck" 2>/dev/null)
+    same "the shell scripts given to shellcheck, $what," "$scripts" "$got"
+    lint_options "$what"
+    [[ $machine == fresh ]] || continue
+    grep -E '^(apt-get|dpkg --add-architecture)( |$)' "$work/log" >"$work/install-steps"
+
+    install_check
 done <<'CASES'
 root true  everything CI true
 root unset everything CI unset
@@ -705,10 +724,43 @@ while IFS='|' read -r why target edit; do
     fi
 done <<'PLANTED'
 CI ran stages elsewhere than at the checkout's root|.ci/run|/^cmake --workflow --preset reproducible$/i cd packaging
-shellcheck, planted, is given what may hide its findings: -e SC1090|.ci/lint|s/^shellcheck -x/shellcheck -e SC1090 -x/
-shellcheck, planted, is given what may hide its findings: -S error|.ci/lint|s/-S warning/-S error/
-shellcheck, planted, is given what may hide its findings: --norc|.ci/lint|s/^shellcheck -x/shellcheck --norc -x/
+shellcheck or clang-format, planted, is given what may hide its findings: -e SC1090|.ci/lint|s/^shellcheck -x/shellcheck -e SC1090 -x/
+shellcheck or clang-format, planted, is given what may hide its findings: -S error|.ci/lint|s/-S warning/-S error/
+shellcheck or clang-format, planted, is given what may hide its findings: --norc|.ci/lint|s/^shellcheck -x/shellcheck --norc -x/
+shellcheck or clang-format, planted, is given what may hide its findings: clang-format: --sort-includes=false --dry-run|.ci/lint|s/^clang-format --dry-run/clang-format --sort-includes=false --dry-run/
+shellcheck or clang-format, planted, is given what may hide its findings: clang-format: --dry-run --Werror --style=LLVM|.ci/lint|s/^clang-format --dry-run --Werror/& --style=LLVM/
+shellcheck or clang-format, planted, is given what may hide its findings: clang-format: --dry-run |.ci/lint|s/^clang-format --dry-run --Werror/clang-format --dry-run/
 PLANTED
+
+# And an install that only simulates, on the machine that has nothing, must
+# be found: apt-get -s, --dry-run, ... installs nothing, and the stages run
+# without what they need.
+machine=fresh
+while IFS='|' read -r edit; do
+    cp "$work/tree/.ci/run" "$work/original"
+    sed -i "$edit" "$work/tree/.ci/run"
+    saved=$failed
+    {
+        attempt 0 true
+        install_check
+    } >"$work/verdict" 2>&1
+    failed=$saved
+    cp "$work/original" "$work/tree/.ci/run"
+    if grep -q 'FAIL: install: apt-get satisfy (call [0-9]*), for real: it only shows what it would do' "$work/verdict"; then
+        echo "CI with .ci/run changed by $edit: found, $(grep -m 1 'for real: it only' "$work/verdict" | cut -c 7-)"
+    else
+        echo "FAIL: CI with .ci/run changed by $edit: not found as an install that only simulates:"
+        cat "$work/verdict"
+        failed=1
+    fi
+done <<'PLANTED'
+s/apt-get satisfy -y/apt-get satisfy -s -y/
+s/apt-get satisfy -y -q/apt-get satisfy -qsy/
+s/apt-get satisfy -y/apt-get satisfy --dry-run -y/
+s/apt-get satisfy -y/apt-get satisfy --no-act -y/
+s/apt-get satisfy -y/apt-get satisfy -o APT::Get::Simulate=true -y/
+PLANTED
+machine=''
 
 # Each step of the install failing in turn, on the machine that has nothing:
 # CI must fail there, with no later step nor any stage begun. One whose
@@ -1832,6 +1884,27 @@ done
 # or sets a severity, would hide findings from every script beneath it
 # (a disable stands in the script, on the line before the one it concerns);
 # a script with none would be checked with its user's own ~/.shellcheckrc.
+# rc_settings RC: the lines of RC that are more than a remark or where
+# sourced files are, each whole line: after source-path=SCRIPTDIR, a
+# disable=all on the same line is read too.
+rc_settings() {
+    grep -v -E '^[[:space:]]*(#.*)?$|^[[:space:]]*(source-path=[^[:space:]#]+|external-sources=(true|false))[[:space:]]*$' "$1"
+}
+# Each of those, planted after the tree's own settings, must be found.
+while IFS= read -r setting; do
+    { cat "$source/.shellcheckrc" && echo "$setting"; } >"$work/planted-rc"
+    if rc_settings "$work/planted-rc" | grep -q -x -F -e "$setting"; then
+        echo "a shellcheckrc with $setting, planted: found"
+    else
+        echo "FAIL: a shellcheckrc with $setting, planted: not found"
+        failed=1
+    fi
+done <<'PLANTED'
+source-path=SCRIPTDIR disable=all
+external-sources=true severity=error
+disable=SC2034
+source-path=SCRIPTDIR # and disable=all
+PLANTED
 while IFS= read -r dir; do
     rc=
     at=$(cd "$source/$dir" && pwd -P)
@@ -1845,7 +1918,7 @@ while IFS= read -r dir; do
     if [[ -z $rc ]]; then
         echo "FAIL: shellcheck reads no shellcheckrc of the tree's for $dir/, but its user's own"
         failed=1
-    elif grep -v -E '^[[:space:]]*(#.*)?$|^[[:space:]]*(source-path|external-sources)=' "$rc" >"$work/settings"; then
+    elif rc_settings "$rc" >"$work/settings"; then
         echo "FAIL: $rc, which shellcheck reads for $dir/, sets more than where sourced files are:"
         cat "$work/settings"
         failed=1
