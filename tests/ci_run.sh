@@ -39,7 +39,10 @@
 # every test of the test preset's tree with each of the project's options
 # (its cache's BOOL entries) turned the other way alone,
 # and of every configure preset's tree, be run by some stage, and every
-# workflow be a stage (windows's suite run by windows_suite_under_wine). clang-tidy must read the root's .clang-tidy alone,
+# workflow be a stage (windows's suite run by windows_suite_under_wine); no
+# tree give a test CI in its properties nor have ctest ignore one, and, with
+# CI=true, each have warnings as errors; and the test tree configured
+# with CI unset hold no test that it lacks with CI=true. clang-tidy must read the root's .clang-tidy alone,
 # each check that it makes an error, and shellcheck be given no option but
 # -x and a severity of warning or below, clang-format none but --dry-run
 # --Werror, and apt-get no simulation. The checks' own logic meets a
@@ -1474,9 +1477,9 @@ toggled() {
         fi
     done
 }
+mkdir "$work/toggled"
+"$git" -C "$source" ls-files -z | tar -C "$source" --null -T - -cf - | tar -C "$work/toggled" -xf - || exit 1
 if [[ -z $unlisted ]]; then
-    mkdir "$work/toggled"
-    "$git" -C "$source" ls-files -z | tar -C "$source" --null -T - -cf - | tar -C "$work/toggled" -xf - || exit 1
     declare -A option_seen
     for configure in test $configures; do
         [[ -n ${trees_of[$configure]-} ]] || continue
@@ -1507,6 +1510,127 @@ if [[ -z $unlisted ]]; then
             failed=1
         fi
     fi
+fi
+
+# What a tree itself does to its tests, as ctest and the cache say: a test
+# given CI in its ENVIRONMENT or ENVIRONMENT_MODIFICATION, which then does
+# not see the CI that CI was started with (ctest's own JSON); a
+# CTestCustom.cmake that has ctest ignore tests, which the lists above,
+# taken with -N, may not show (and ctest -N against that JSON); and, under
+# CI=true, a tree whose cache has CMAKE_COMPILE_WARNING_AS_ERROR off, where a
+# warning passes the build (a preset setting it OFF, say).
+# tree_faults TREE WHAT: those, in TREE, the tree of WHAT.
+tree_faults() {
+    local tree=$1 what=$2 found=0 warnings
+    "$ctest" --test-dir "$tree" --show-only=json-v1 2>/dev/null | "$python3" -c '
+import json, sys
+status = 0
+for test in json.load(sys.stdin).get("tests", []):
+    for prop in test.get("properties", []):
+        name, value, test_name = prop["name"], prop["value"], test["name"]
+        if name in ("ENVIRONMENT", "ENVIRONMENT_MODIFICATION"):
+            for entry in value if isinstance(value, list) else [value]:
+                if entry.split("=", 1)[0] == "CI":
+                    print(f"FAIL: {sys.argv[1]}: the test {test_name} has {name} {entry}, "
+                          "and would not see the CI that CI was started with")
+                    status = 1
+sys.exit(status)' "$what" || found=1
+    find "$tree" -name CTestCustom.cmake -exec grep -H -n -E 'CTEST_CUSTOM_[A-Z_]*IGNORE' {} + >"$work/ignored"
+    if [[ -s $work/ignored ]]; then
+        echo "FAIL: $what: a CTestCustom.cmake has ctest ignore tests, which CI would then never run:"
+        cat "$work/ignored"
+        found=1
+    fi
+    if comm -3 <(listed --test-dir "$tree" | grep .) <(json_tests "$tree" | grep .) | grep . >"$work/differ"; then
+        echo "FAIL: $what: ctest -N and ctest's JSON list other tests: $(paste -s -d ' ' "$work/differ")"
+        found=1
+    fi
+    if [[ ${CI-} == true ]]; then
+        warnings=$(sed -n 's/^CMAKE_COMPILE_WARNING_AS_ERROR:[A-Z]*=//p' "$tree/CMakeCache.txt")
+        if [[ ${warnings^^} != @(ON|YES|TRUE|Y|1) ]]; then
+            echo "FAIL: $what: with CI=true, its cache has CMAKE_COMPILE_WARNING_AS_ERROR '${warnings}', and a warning passes the build"
+            found=1
+        fi
+    fi
+    ((!found))
+}
+for configure in $configures; do
+    [[ -n ${trees_of[$configure]-} ]] || continue
+    if tree_faults "${trees_of[$configure]}" "the tree of $configure"; then
+        echo "the tree of $configure: no test given CI, none ignored${CI:+, warnings errors with CI=$CI}"
+    else
+        failed=1
+    fi
+done
+[[ ${CI-} == true ]] || echo "not checked with CI unset: each tree's warnings errors with CI=true"
+
+# And a test that only a tree configured without CI holds: a CI=true
+# machine would never run it. The test preset's tree is configured with CI
+# unset and with CI=true, afresh, and each must list the same tests.
+# ci_only COPY: the tests of COPY's test tree with CI unset and not with CI=true.
+ci_only() {
+    local preset=${configure_of_test[test]:-test} without
+    (cd "$1" && env -u CI "$cmake" --preset "$preset" --fresh) >"$work/ci-unset.log" 2>&1 &&
+        without=$(json_tests "$(sed -n 's/^-- Build files have been written to: //p' "$work/ci-unset.log")") &&
+        (cd "$1" && CI=true "$cmake" --preset "$preset" --fresh) >"$work/ci-true.log" 2>&1 &&
+        comm -23 <(echo "$without") <(json_tests "$(sed -n 's/^-- Build files have been written to: //p' "$work/ci-true.log")")
+}
+if only=$(ci_only "$work/toggled"); then
+    if [[ -n $only ]]; then
+        echo "FAIL: these tests of the test tree are there only with CI unset, and a CI machine never runs them: ${only//$'\n'/ }"
+        failed=1
+    else
+        echo "the test tree, with CI unset and with CI=true: the same tests"
+    fi
+else
+    echo "FAIL: the test preset does not configure with CI unset or with CI=true:"
+    tail -n 5 "$work/ci-unset.log" "$work/ci-true.log"
+    failed=1
+fi
+
+# Each of those faults, planted in a copy, must be found, with CI=true.
+mkdir "$work/planted-tree"
+"$git" -C "$source" ls-files -z | tar -C "$source" --null -T - -cf - | tar -C "$work/planted-tree" -xf - || exit 1
+"$python3" - "$work/planted-tree/CMakePresets.json" <<'PYTHON' || exit 1
+import json, sys
+presets = json.load(open(sys.argv[1]))
+for preset in presets["configurePresets"]:
+    if preset["name"] == "test":
+        preset.setdefault("cacheVariables", {})["CMAKE_COMPILE_WARNING_AS_ERROR"] = "OFF"
+json.dump(presets, open(sys.argv[1], "w"), indent=2)
+PYTHON
+cat >>"$work/planted-tree/tests/CMakeLists.txt" <<'CMAKE'
+set_property(TEST changelog APPEND PROPERTY ENVIRONMENT CI=false)
+set_property(TEST ci_run APPEND PROPERTY ENVIRONMENT_MODIFICATION CI=unset:)
+cmake_language(DEFER CALL file APPEND ${CMAKE_BINARY_DIR}/CTestCustom.cmake "set(CTEST_CUSTOM_TESTS_IGNORE man_page)\n")
+if(NOT "$ENV{CI}" STREQUAL "true")
+  add_test(NAME planted_off_ci COMMAND true)
+endif()
+CMAKE
+if (cd "$work/planted-tree" && CI=true "$cmake" --preset "${configure_of_test[test]:-test}") >"$work/planted-tree.log" 2>&1; then
+    planted_tree=$(sed -n 's/^-- Build files have been written to: //p' "$work/planted-tree.log")
+    CI=true tree_faults "$planted_tree" "the planted tree" >"$work/verdict"
+    only=$(ci_only "$work/planted-tree")
+    for why in "the test changelog has ENVIRONMENT CI=false" "the test ci_run has ENVIRONMENT_MODIFICATION CI=unset:" \
+        "a CTestCustom.cmake has ctest ignore tests" "CMAKE_COMPILE_WARNING_AS_ERROR 'OFF'"; do
+        if grep -q -F -e "$why" "$work/verdict"; then
+            echo "the planted tree: found, $(grep -m 1 -F -e "$why" "$work/verdict" | cut -c 7-)"
+        else
+            echo "FAIL: the planted tree: not found as $why:"
+            cat "$work/verdict"
+            failed=1
+        fi
+    done
+    if [[ $only == planted_off_ci ]]; then
+        echo "a test planted only without CI: found, $only"
+    else
+        echo "FAIL: a test planted only without CI: not found, but: $only"
+        failed=1
+    fi
+else
+    echo "FAIL: the planted tree does not configure:"
+    tail -n 10 "$work/planted-tree.log"
+    failed=1
 fi
 
 # The sanitize stage's tree and the tidy stage's, by their own account: the
