@@ -1066,6 +1066,9 @@ PLANTED
 "$python3" - "$source/CMakePresets.json" $(grep -v -x -e layout -e shellcheck -e benchmark <<<"$named_stages") <<'PYTHON' || failed=1
 import copy
 import json
+import os
+import re
+import subprocess
 import sys
 
 builds_only = {"default", "tidy"}
@@ -1153,7 +1156,29 @@ def verdicts(presets, names):
         if holders:
             found.append(f"test preset {name} gives its tests an environment entry for CI, from {', '.join(holders)}, "
                          "and they would not see the CI that CI was started with")
+        # Nor sets for them a variable that a tracked file of the project
+        # reads: HINDED_DIFFERENTIAL_INPUTS lowered from 3000 to 20, say,
+        # passes with the suite's checks made small.
+        entries = [(p, var) for p in chain(tests, name) if p in tests for var in tests[p].get("environment", {})]
+        if setting(tests, name, ["inheritConfigureEnvironment"]) is not False and configure:
+            entries += [(f"configure preset {p}", var) for p in chain(configures, configure)
+                        if p in configures for var in configures[p].get("environment", {})]
+        for holder, var in entries:
+            if var != "CI" and re.search(rf"(?<![A-Za-z0-9_]){re.escape(var)}(?![A-Za-z0-9_])", read_by_project):
+                found.append(f"test preset {name} sets {var}, from {holder}, which the project's own files read: "
+                             "its tests would run otherwise than CI's")
     return found
+
+
+# What the project's tracked files say, but the presets and the documents,
+# which name the variables that they read.
+listed_files = subprocess.run(["git", "-C", os.path.dirname(os.path.abspath(sys.argv[1])), "ls-files", "-z"],
+                              capture_output=True, check=True).stdout.decode().split("\0")
+read_by_project = "\n".join(
+    open(os.path.join(os.path.dirname(os.path.abspath(sys.argv[1])), file), errors="replace").read()
+    for file in listed_files
+    if file and not file.endswith(".md") and file != "CMakePresets.json"
+    and os.path.isfile(os.path.join(os.path.dirname(os.path.abspath(sys.argv[1])), file)))
 
 
 names = sys.argv[2:]
@@ -1174,6 +1199,10 @@ planted = [
     ("the test preset test setting CI empty", "entry for CI", ("testPresets", "test", "environment", "CI", "")),
     ("the test preset s390x setting CI empty", "entry for CI", ("testPresets", "s390x", "environment", "CI", "")),
     ("the configure preset default setting CI empty", "entry for CI", ("configurePresets", "default", "environment", "CI", "")),
+    ("the test preset test lowering HINDED_DIFFERENTIAL_INPUTS to 20", "sets HINDED_DIFFERENTIAL_INPUTS",
+     ("testPresets", "test", "environment", "HINDED_DIFFERENTIAL_INPUTS", "20")),
+    ("the configure preset default setting PRINTF_EXPONENT_DIGITS", "sets PRINTF_EXPONENT_DIGITS",
+     ("configurePresets", "default", "environment", "PRINTF_EXPONENT_DIGITS", "3")),
     ("an included file, whose configure preset sets CI empty, and a test preset inheriting one of its presets",
      "includes", ("include", "", "", "", "")),
 ]
