@@ -1490,19 +1490,30 @@ cache_options() {
     "$cmake" -LA -N "$1" 2>/dev/null | sed -n 's/^\(HINDED_[A-Z0-9_]*\):BOOL=\(.*\)$/\1=\2/p' | grep -v '^HINDED_SANITIZE='
 }
 # toggled COPY PRESET NAME=VALUE...: each option turned the other way alone,
-# in a fresh tree of PRESET in COPY, its tests run by some stage.
+# and then all on at once (a test may need two), in a fresh tree of PRESET in
+# COPY, its tests run by some stage.
 toggled() {
-    local copy=$1 preset=$2 option value
+    local copy=$1 preset=$2 option value settings=() on=() all=()
     shift 2
     for option; do
         value=${option#*=}
         [[ ${value^^} == @(ON|YES|TRUE|Y|1) ]] && value=OFF || value=ON
-        configure "$copy" "$preset" --fresh "-D${option%%=*}=$value" || continue
+        settings+=("-D${option%%=*}=$value")
+        on+=("-D${option%%=*}=ON")
+    done
+    for option in "${settings[@]}" all; do
+        if [[ $option == all ]]; then
+            ((${#on[@]} > 1)) || break
+            all=("${on[@]}")
+        else
+            all=("$option")
+        fi
+        configure "$copy" "$preset" --fresh "${all[@]}" || continue
         if comm -23 <(json_tests "$configured") <(grep . <<<"$ran" | sort -u) | grep . >"$work/missing"; then
-            echo "FAIL: these tests, of the tree of $preset with ${option%%=*}=$value, are run by no stage of CI's: $(paste -s -d ' ' "$work/missing")"
+            echo "FAIL: these tests, of the tree of $preset with ${all[*]#-D}, are run by no stage of CI's: $(paste -s -d ' ' "$work/missing")"
             failed=1
         else
-            echo "every test of the tree of $preset with ${option%%=*}=$value is run by some stage of CI's"
+            echo "every test of the tree of $preset with ${all[*]#-D} is run by some stage of CI's"
         fi
     done
 }
