@@ -28,18 +28,15 @@
 # cache) and built whole, but for a fault planted in the program that the
 # sanitizers report and its output does not show (a block never freed; a heap
 # read one past a block, its value unused), every test that starts the
-# program, as strace records what each test of the sanitize preset's run
-# starts, must fail, each showing the sanitizer's report of the fault's line
-# in that tree's copy, and the same tests pass in this tree.
+# program, by what the copy's program itself logs at its start, whatever name,
+# link or loader it is started by, must fail, each showing the sanitizer's
+# report of the fault's line in that tree's copy, and the same tests pass in
+# this tree.
 # Arguments: PLANTED-OVERFLOW PROGRAM SOURCE-DIR TREE CTEST CMAKE
 set -u
 planted=$1 hinded=$2 source=$3 tree=$4 ctest=$5 cmake=$6
 python3=$(command -v python3) || {
     echo "FAIL: python3 is missing, and this test reads the tree's compile commands and tests with it"
-    exit 1
-}
-strace=$(command -v strace) || {
-    echo "FAIL: strace is missing, and this test finds the tests that start the program with it"
     exit 1
 }
 work=$(mktemp -d)
@@ -887,6 +884,34 @@ declare -A plants=(
     [overread]=$'    char *block = new char[1];\n    static_cast<void>(*static_cast<volatile char *>(block + 1));\n    delete[] block;\n'
 )
 start='    dialoog(std::cin, std::cout);'
+# Each copy's program, at its start, appends a line to the log of starts: its
+# pid, its ancestors' pids (as /proc has each one's parent) and the test that
+# the environment names, if any; a test is one that starts the program where
+# it is among them, by whatever name, link or loader it starts the program.
+starts=$work/starts.log
+: >"$starts"
+# Writable by a test's other user too.
+chmod 0711 "$work" && chmod 0622 "$starts"
+logging=$'#include <cstdlib>\n#include <fstream>\n#include <sstream>\n#include <string>\n#include <unistd.h>\n'
+logging_start="    // NOLINTBEGIN
+    {
+        std::ofstream starts(\"$(sed 's/[\\"]/\\&/g' <<<"$starts")\", std::ios::app);
+        starts << ::getpid() << '\\t';
+        for (long pid = ::getppid(); pid > 1;) {
+            starts << pid << ' ';
+            std::ifstream stat(\"/proc/\" + std::to_string(pid) + \"/stat\");
+            std::string line;
+            std::getline(stat, line);
+            std::istringstream rest(line.substr(line.rfind(')') + 1));
+            char state = 0;
+            if (!(rest >> state >> pid))
+                break;
+        }
+        const char *test = std::getenv(\"HINDED_SANITIZERS_TEST\");
+        starts << '\\t' << (test ? test : \"\") << std::endl;
+    }
+    // NOLINTEND
+"
 
 # The copies are configured as this tree is: its generator, and every entry of
 # its cache that a preset or a user sets (all but INTERNAL and STATIC), so that
@@ -913,7 +938,7 @@ plant() {
         echo "FAIL: $1: main.cpp no longer has the line to plant the fault before: $start"
         return 1
     fi
-    printf '%s' "${text%%"$start"*}${plants[$1]}$start${text#*"$start"}" >"$dir/source/main.cpp"
+    printf '%s' "$logging${text%%"$start"*}$logging_start${plants[$1]}$start${text#*"$start"}" >"$dir/source/main.cpp"
     if ! "$cmake" -S "$dir/source" -B "$dir/build" "${configure[@]}" >"$dir/build.log" 2>&1 ||
         ! "$cmake" --build "$dir/build" >>"$dir/build.log" 2>&1; then
         echo "FAIL: $1: the project with the fault does not build:"
@@ -928,12 +953,13 @@ file() {
     printf '%s' "${name//\//%2F}"
 }
 
-# test_run TREE LOG NAME [WRAPPER...]: the test NAME of TREE, alone, as ctest
-# runs it with the preset's environment, run by WRAPPER; ctest's output in LOG.
+# test_run TREE LOG NAME: the test NAME of TREE, alone, as ctest runs it with
+# the preset's environment, which names it to the copies' programs; ctest's
+# output in LOG.
 test_run() {
     local tree=$1 log=$2 name=$3
-    shift 3
-    env "${given[@]}" "$@" "$ctest" --test-dir "$tree" -R "^$(sed 's/[][\.^$*+?(){}|]/\\&/g' <<<"$name")\$" \
+    env "${given[@]}" HINDED_SANITIZERS_TEST="$name" \
+        "$ctest" --test-dir "$tree" -R "^$(sed 's/[][\.^$*+?(){}|]/\\&/g' <<<"$name")\$" \
         --output-on-failure >"$log" 2>&1
 }
 
@@ -950,21 +976,12 @@ run_tests() {
 
 # The tests that run the program are found by what they do, not by how they
 # name it: in the copy with the heap read past a block, every test that the
-# sanitize preset runs is run under strace, which records every program that
-# each of its processes starts (execve), a few at a time. A test that starts
-# the copy's program, by any name or link to it, must fail on the report; one
-# that starts none may pass or fail (under ptrace, LeakSanitizer cannot work,
-# and fails each sanitized program's end: so the leak is planted in a copy of
-# its own, whose tests run untraced).
-traced() {
-    local key
-    key=$(file "$1")
-    mkdir -p "$work/trace/$key"
-    printf '%s\n' "$1" >"$work/trace/$key/name"
-    test_run "$work/overread/build" "$work/overread.log-$key" "$1" \
-        "$strace" -f --seccomp-bpf -qq -s 65535 -e trace=execve -e signal=none -ff -o "$work/trace/$key/process"
-}
-
+# sanitize preset runs is run, a few at a time, each by a shell whose pid is
+# kept; a test that the copy's program logs a start in (by its pid among the
+# program's ancestors, or by the test that the environment names) must fail
+# on the report. One that starts none may pass or fail. No test runs under a
+# tracer, under which a sanitized program's LeakSanitizer fails its end and a
+# test can stop before it starts the program.
 begun=$EPOCHREALTIME
 for fault in "${!plants[@]}"; do
     plant "$fault" >"$work/$fault.plant" 2>&1 &
@@ -972,53 +989,39 @@ done
 wait
 cat "$work/overread.plant" "$work/leak.plant"
 mapfile -t every < <("$ctest" --test-dir "$work/overread/build" -N | sed -n 's/^ *Test *#[0-9]*: //p' | grep -x -F -f <(printf '%s\n' "$run"))
+: >"$work/runners"
 for name in "${every[@]}"; do
     while (($(jobs -r -p | wc -l) >= $(nproc))); do
         wait -n || true # a test's own verdict is read from its log
     done
-    traced "$name" &
+    test_run "$work/overread/build" "$work/overread.log-$(file "$name")" "$name" &
+    printf '%s\t%s\n' "$!" "$name" >>"$work/runners"
 done
 wait
 copied=$work/overread/build/$(realpath --relative-to="$tree" "$hinded")
-"$python3" - "$work/trace" "$copied" >"$work/starting" <<'PYTHON'
-import os
-import re
+"$python3" - "$work/runners" "$starts" >"$work/starting" <<'PYTHON'
 import sys
 
-traces, program = sys.argv[1:3]
-name = os.path.basename(program)
-loader = re.compile(r"ld-linux[-.\w]*\.so(\.\d+)*|ld64\.so(\.\d+)*|ld\.so(\.\d+)*")
-
-def is_program(path):
-    """Whether PATH is the program: the very file (a link to it too) where the
-    path is whole, else by its name."""
-    if not os.path.isabs(path):
-        return os.path.basename(path) == name
-    return os.path.basename(path) == name or os.path.exists(path) and os.path.samefile(path, program)
-
-for test in sorted(os.listdir(traces)):
-    for trace in [file for file in os.listdir(os.path.join(traces, test)) if file.startswith("process.")]:
-        started = [re.findall(r'"((?:[^"\\]|\\.)*)"', line) for line in open(os.path.join(traces, test, trace), errors="replace")
-                   if line.startswith("execve(") and line.rstrip().endswith("= 0")]
-        # The file started, or the very file given to the dynamic loader as
-        # the program it is to start; a path among another command's words
-        # (cp, readelf) starts nothing.
-        if any(is_program(words[0]) or loader.fullmatch(os.path.basename(words[0]))
-               and any(os.path.isabs(word) and os.path.exists(word) and os.path.samefile(word, program) for word in words[1:])
-               for words in started if words):
-            print(open(os.path.join(traces, test, "name")).read().strip())
-            break
+runners, starts = sys.argv[1:3]
+tests = dict(line.rstrip("\n").split("\t", 1) for line in open(runners))
+for line in open(starts, errors="replace"):
+    pid, ancestors, named = (line.rstrip("\n").split("\t", 2) + ["", ""])[:3]
+    for runner in ancestors.split():
+        if runner in tests:
+            print(tests[runner])
+    if named in tests.values():
+        print(named)
 PYTHON
 mapfile -t whole < <(sort -u "$work/starting")
 # Those that the project has had from the start must be among them, so that a
 # test that stopped running the program is not left out unseen.
 for name in transcripts dialogue streams huge_input readme_example man_page; do
     printf '%s\n' "${whole[@]}" | grep -q -x -F "$name" || {
-        echo "FAIL: $name does not start $copied, as strace records what it starts"
+        echo "FAIL: $name does not start $copied, as the program's log of its starts says"
         failed=1
     }
 done
-echo "the tests that start the program, as strace records: ${whole[*]}"
+echo "the tests that start the program, as it logs its starts: ${whole[*]}"
 run_tests "$work/leak/build" "$work/leak.log" "${whole[@]}" &
 run_tests "$tree" "$work/sound.log" "${whole[@]}"
 wait
