@@ -927,11 +927,14 @@ verdicts() {
 }
 
 # plant NAME: the project copied, the fault NAME planted before the dialogue,
-# configured as this tree is and all its targets built, in $work/NAME.
+# configured as this tree is and all its targets built, in $work/NAME. Where
+# the source is a git checkout, the copy is one too, with the files that git
+# tracks here committed, so that a test that asks git for the sources (git
+# ls-files) finds them there as here.
 plant() {
     local dir=$work/$1 text
     mkdir -p "$dir/source"
-    tar -C "$source" --exclude-vcs --exclude-tag-all=CMakeCache.txt -cf - . | tar -C "$dir/source" -xf - || return 1
+    tar -C "$source" --exclude=./.git --exclude-tag-all=CMakeCache.txt -cf - . | tar -C "$dir/source" -xf - || return 1
     text=$(cat "$dir/source/main.cpp" && echo .) || return 1
     text=${text%.}
     if [[ $text != *"$start"* ]]; then
@@ -939,6 +942,21 @@ plant() {
         return 1
     fi
     printf '%s' "$logging${text%%"$start"*}$logging_start${plants[$1]}$start${text#*"$start"}" >"$dir/source/main.cpp"
+    if git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git -C "$source" ls-files -z | (
+            cd "$dir/source" &&
+                while IFS= read -r -d '' file; do
+                    [[ -e $file || -L $file ]] && printf '%s\0' "$file"
+                done
+        ) >"$dir/tracked" || return 1
+        git -C "$dir/source" init -q &&
+            git -C "$dir/source" add --pathspec-from-file="$dir/tracked" --pathspec-file-nul &&
+            git -C "$dir/source" -c user.name=sanitizers -c user.email=sanitizers@localhost -c commit.gpgsign=false \
+                commit -q --no-verify -m "the project, with the fault $1 planted" || {
+            echo "FAIL: $1: the copy's files that git tracks here cannot be committed there"
+            return 1
+        }
+    fi
     if ! "$cmake" -S "$dir/source" -B "$dir/build" "${configure[@]}" >"$dir/build.log" 2>&1 ||
         ! "$cmake" --build "$dir/build" >>"$dir/build.log" 2>&1; then
         echo "FAIL: $1: the project with the fault does not build:"
