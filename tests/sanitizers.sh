@@ -677,9 +677,11 @@ cmake_setting = re.compile(r"""ENV\{([A-Z]*SAN_OPTIONS)\}\s*("[^"]*"|\[\[.*?\]\]
 files = [(file, assignment) for file in tracked if file.endswith((".sh", ".bash")) or file.startswith(".ci/")]
 files += [(file, cmake_setting) for file in tracked if file.endswith((".cmake", "CMakeLists.txt"))]
 files += [(os.path.relpath(os.path.join(tree, "CTestCustom.cmake"), source), cmake_setting)]
-# And every text file under tests/, whatever its kind (a Python script's
-# os.environ too): each name of a sanitizer's variable in it must be in a
-# setting that this check reads, this check itself aside.
+# And every text file under tests/, whatever its kind, this check itself
+# aside: no test needs a sanitizer's options of its own, and a setting of
+# them there, in whatever form (a Python script's os.environ, cmake -E env in
+# a script of CMake's), is refused, at its line; each name of the
+# symbolizer's variable must be in a setting that this check reads.
 for file in tracked:
     path = os.path.join(source, file)
     if not file.startswith("tests/") or file == "tests/sanitizers.sh" or not os.path.isfile(path):
@@ -688,6 +690,9 @@ for file in tracked:
     if b"\0" in text:
         continue
     text = text.decode(errors="replace")
+    for number, line in enumerate(text.splitlines(), 1):
+        if variables.search(line):
+            fail(f"{file}:{number} sets a sanitizer's options, which no test may set: {line.strip()}")
     read = len(assignment.findall(text)) + len(cmake_setting.findall(text))
     if len(mentions.findall(text)) > read:
         fail(f"{file} names a sanitizer's variable other than in a setting that this check reads: "
