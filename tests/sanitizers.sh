@@ -9,7 +9,8 @@
 # run clean.
 # Every object of the tree, as ninja runs its command (no launcher), must
 # be compiled with the sanitizers' every check, as clang has them, with no
-# function taken out of them, no hook of their runtime defined, and no call of
+# function taken out of them or out of the optimiser (optnone, #pragma clang
+# optimize off), no hook of their runtime defined, and no call of
 # the program's own that ends the run, catches a signal (but SIGPIPE ignored),
 # sets the terminate handler or calls their runtime, as nm lists the object's
 # undefined names. The tests
@@ -307,6 +308,11 @@ def objects_check(entry):
                 function = node
             if re.match(r"\w*Sanitiz\w*Attr\b", node):
                 wrong.append(f"{name} takes a function out of the sanitizers: {node}, in {function}")
+            # optnone, or a function in a region of #pragma clang optimize
+            # off, which clang marks alike: compiled without the optimiser,
+            # it loses the checks that need it (object-size).
+            if re.match(r"OptimizeNoneAttr\b", node):
+                wrong.append(f"{name} has a function that the optimiser passes over, and with it checks: {node}, in {function}")
             # Assembly in the project's own code: what it reads and writes is
             # not checked, and a system call in it (exit_group) is one that
             # nm does not list.
@@ -373,6 +379,19 @@ with concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
             fail(why)
         if not wrong:
             print(f"{name}: {said}")
+# And the pragma itself, in the text of every C++ source and header that git
+# tracks: its region may hold no function yet, but the next edit's.
+listing = subprocess.run(["git", "-C", source, "ls-files", "-z"], capture_output=True, text=True)
+sources = listing.stdout.split("\0") if listing.returncode == 0 else \
+    [os.path.relpath(os.path.join(folder, file), source) for folder, _, files in os.walk(source) for file in files]
+pragma = re.compile(r"""(#\s*pragma|_Pragma\s*\(\s*")\s*clang\s+optimize\s+off""")
+for file in sources:
+    path = os.path.join(source, file)
+    if not file.endswith((".cpp", ".cc", ".cxx", ".h", ".hpp", ".hh", ".inc")) or not os.path.isfile(path):
+        continue
+    for number, line in enumerate(open(path, errors="replace"), 1):
+        if pragma.search(line):
+            fail(f"{file}:{number} turns the optimiser off, and with it the checks that need it: {line.strip()}")
 if not any(os.path.basename(entry["file"]) == "planted_overflow.cpp" for entry in entries):
     fail("the build does not compile tests/planted_overflow.cpp, as ninja lists its commands")
 
