@@ -448,7 +448,13 @@ else
     failed=1
 fi
 run=$(tests --preset sanitize)
-here=$(tests --test-dir "$tree")
+# This tree's tests, listed and run by a ctest given a folder of its own that
+# holds them (subdirs), each run in its own folder as here: ctest writes its
+# log (Testing/Temporary/LastTest.log) in the folder that it is given, and
+# runs the CTestCustom.cmake there, which in this tree is the outer run's.
+view=$work/view
+mkdir "$view" && printf 'subdirs([=[%s]=])\n' "$tree" >"$view/CTestTestfile.cmake"
+here=$(tests --test-dir "$view")
 for name in fuzz_dialogue sanitizers; do
     if grep -q -x -F "$name" <<<"$here"; then
         echo "in this tree: $name"
@@ -1065,7 +1071,7 @@ for name in transcripts dialogue streams huge_input readme_example man_page; do
 done
 echo "the tests that start the program, as it logs its starts: ${whole[*]}"
 run_tests "$work/leak/build" "$work/leak.log" "${whole[@]}" &
-run_tests "$tree" "$work/sound.log" "${whole[@]}"
+run_tests "$view" "$work/sound.log" "${whole[@]}"
 wait
 for name in "${whole[@]}"; do
     log=$work/sound.log-$(file "$name")
