@@ -1086,15 +1086,20 @@ for name in "${whole[@]}"; do
 done
 # A planted test must fail on the report of its own tree's program: the
 # report that shows the planted fault's line in the copy's main.cpp, or,
-# where no llvm-symbolizer names the lines, the copy's program in its frames.
+# where no llvm-symbolizer names the lines, the copy's program in its frames,
+# or that the runtime makes under a pid that the copy's program logged a
+# start under (a program started by the loader, whose frames the symbolizer
+# cannot place).
 built=$(realpath --relative-to="$tree" "$hinded")
+cut -f1 "$starts" | sort -u >"$work/started"
 declare -A reports=([leak]='ERROR: LeakSanitizer: detected memory leaks' [overread]='ERROR: AddressSanitizer: heap-buffer-overflow')
 for fault in "${!plants[@]}"; do
     for name in "${whole[@]}"; do
         log=$work/$fault.log-$(file "$name")
         word=$(verdicts "$log" 2>/dev/null | sed -n "s/^$name //p")
         if [[ $word == Failed ]] && grep -q -F "${reports[$fault]}" "$log" &&
-            { grep -q -F "$work/$fault/source/main.cpp:" "$log" || grep -q -F "($work/$fault/build/$built+0x" "$log"; }; then
+            { grep -q -F "$work/$fault/source/main.cpp:" "$log" || grep -q -F "($work/$fault/build/$built+0x" "$log" ||
+                grep -F "${reports[$fault]}" "$log" | sed -n 's/^.*==\([0-9]*\)==ERROR: .*$/\1/p' | grep -x -F -f "$work/started" >/dev/null; }; then
             echo "$name: fails with the planted $fault, on its report"
         else
             echo "FAIL: $name: ${word:-not run} with the planted $fault, where it must fail on the report" \
