@@ -5,7 +5,11 @@
 # of FILE, where given), and COMPILER, and PACKAGE where given, at the versions
 # installed here; and the .changes, which lists the package, the .buildinfo and
 # FILE with their checksums, each with the package's Section and Priority,
-# and names the commit that SOURCE-DIR is at. Where WINDOWS-BUILD, the build
+# and names the commit that SOURCE-DIR is at. The .changes is the package's
+# machine's alone, its fields from the top entry of the package's changelog
+# as dpkg-parsechangelog reads it, and its Format, Description and lists of
+# files what dpkg-genchanges writes for the package, the .buildinfo and FILE,
+# and nothing more. Where WINDOWS-BUILD, the build
 # tree that made FILE, is given, the package that holds the C++ compiler that
 # CMake found there is in the .buildinfo at its version here. lintian finds nothing in
 # the .changes nor in what it lists.
@@ -19,21 +23,46 @@ source "$here/common.sh"
 stem=${deb%.deb}
 machine=${stem##*_}
 
-# read_record TYPE FILE REQUIRED...: FILE's fields as dpkg's parser reads a
-# record of TYPE (Dpkg::Control's CTRL_FILE_TYPE), one a line, into
-# $work/TYPE; the REQUIRED ones must be there, and not empty.
+# read_record NAME TYPE FILE REQUIRED...: FILE's fields as dpkg's parser
+# reads a record of TYPE (Dpkg::Control's CTRL_TYPE), one a line, into
+# $work/NAME, and each whole, its lines as they are, into $work/NAME.d/FIELD;
+# the REQUIRED ones must be there, and not empty.
 read_record() {
+    mkdir -p "$work/$1.d" || return 1
     perl -MDpkg::Control -e '
-        my ($type, $file, @required) = @ARGV;
-        my $record = Dpkg::Control->new(type => eval "Dpkg::Control::CTRL_FILE_$type");
+        my ($type, $file, $folder, @required) = @ARGV;
+        my $record = Dpkg::Control->new(type => eval "Dpkg::Control::CTRL_$type");
         $record->load($file) or exit 1;
         for my $name (@required) {
             die "no $name\n" unless length($record->{$name} // "");
         }
-        print "$_\t", $record->{$_} =~ s/\n/ /gr, "\n" for keys %$record;' "$@" >"$work/$1"
+        for my $name (keys %$record) {
+            open(my $out, ">", "$folder/$name") or die "$folder/$name: $!\n";
+            print $out $record->{$name}, "\n";
+            print "$name\t", $record->{$name} =~ s/\n/ /gr, "\n";
+        }' "$2" "$3" "$work/$1.d" "${@:4}" >"$work/$1"
 }
 # field TYPE NAME: the value of one of them.
 field() { sed -n "s/^$2\t//p" "$work/$1"; }
+# same_field RECORD FIELD TRUTH [TRUTH-FIELD]: FIELD of RECORD, whole, is
+# TRUTH-FIELD of TRUTH (FIELD where not given), both as read_record read them.
+same_field() {
+    local found=$work/$1.d/$2 truth=$work/$3.d/${4-$2}
+    [[ -f $found ]] || { echo "$(said "$1") has no $2"; return 1; }
+    [[ -f $truth ]] || { echo "$(said "$3") has no ${4-$2}"; return 1; }
+    cmp -s "$truth" "$found" && return
+    show_difference "$truth" "$found" "$(said "$3" of) ${4-$2}" "$(said "$1" of) $2"
+    return 1
+}
+# said RECORD [of]: the record's name as a person reads it, or its possessive.
+said() {
+    local name
+    case $1 in
+    BUILDINFO) name="the .buildinfo" ;; CHANGES) name="the .changes" ;; *) name=${1,,} ;;
+    esac
+    [[ -z ${2-} ]] || { [[ $name == *s ]] && name+="'" || name+="'s"; }
+    echo "$name"
+}
 one_architecture() { [[ $(field BUILDINFO Architecture) == "$machine" ]] || { field BUILDINFO Architecture; return 1; }; }
 # has_sum TYPE FILE: the record's SHA-256 and SHA-1 of FILE are FILE's, and
 # its MD5 where it has a Checksums-Md5 (the .changes' is in Files).
@@ -55,13 +84,63 @@ versions() {
     [[ $package == "$changelog" && $(field BUILDINFO Version) == "$package" && $(field CHANGES Version) == "$package" ]]
 }
 # Binary, in both records, is the packages that the .changes lists, by the
-# names in their files.
+# names in their files, each NAME_VERSION_MACHINE.deb of this release (its
+# Version without an epoch) and this machine.
 binaries() {
-    local listed
-    listed=$(field CHANGES Files | tr ' ' '\n' | sed -n 's/_.*\.deb$//p' | LC_ALL=C sort -u | paste -s -d ' ')
+    local listed file version
+    version=$(dpkg-deb -f "$deb" Version) || return 1
+    version=${version#*:}
+    for file in $(sed -n 's/^[0-9a-f]* [0-9]* [^ ]* [^ ]* \(.*\.deb\)$/\1/p' "$work/CHANGES.d/Files"); do
+        [[ $file =~ ^([a-z0-9][a-z0-9.+-]+)_${version//+/\\+}_${machine}\.deb$ ]] ||
+            { echo "$file is no package of $version for $machine"; return 1; }
+        listed+=" ${BASH_REMATCH[1]}"
+    done
+    listed=$(tr ' ' '\n' <<<"$listed" | sed '/^$/d' | LC_ALL=C sort -u | paste -s -d ' ')
     echo "listed: $listed; Binary: $(field CHANGES Binary) in the .changes, $(field BUILDINFO Binary) in the .buildinfo"
     [[ -n $listed && $(field CHANGES Binary) == "$listed" && $(field BUILDINFO Binary) == "$listed" ]]
 }
+# The package's changelog, which deb_package holds to the source package's,
+# as dpkg-parsechangelog reads its top entry alone: dpkg-genchanges' Source,
+# Version, Distribution, Urgency, Date and Changes, and the entry's Maintainer
+# as its Changed-By, and as its Maintainer too, debian/control's, which the
+# release writes as the entry's own.
+changelog_fields() {
+    local pair failed=0
+    dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/hinded/changelog.gz | gzip -dc >"$work/changelog" &&
+        dpkg-parsechangelog -l "$work/changelog" >"$work/parsed" &&
+        read_record DPKG-PARSECHANGELOG CHANGELOG "$work/parsed" || return 1
+    for pair in Source Version Distribution Urgency Date Changes Maintainer Changed-By:Maintainer; do
+        same_field CHANGES "${pair%%:*}" DPKG-PARSECHANGELOG "${pair#*:}" || failed=1
+    done
+    return $failed
+}
+# dpkg-genchanges' own .changes for this machine's package, its .buildinfo
+# and, where given, FILE by hand, in a folder with debian/control and the
+# package's changelog: dpkg-genchanges lists what debian/files names, the
+# package with its own Section and Priority, and the .buildinfo with them.
+genchanges() {
+    local section priority
+    section=$(dpkg-deb -f "$deb" Section) && priority=$(dpkg-deb -f "$deb" Priority) || return 1
+    mkdir -p "$work/genchanges/debian" && cp "$source/debian/control" "$work/changelog" "$work/genchanges/debian/" || return 1
+    {
+        echo "$(basename "$deb") $section $priority"
+        echo "$(basename "$stem").buildinfo $section $priority"
+        [[ -z $other ]] || echo "$(basename "$other") byhand -"
+    } >"$work/genchanges/debian/files"
+    (cd "$work/genchanges" && DEB_HOST_ARCH=$machine dpkg-genchanges -b -u"$(dirname "$deb")" -O"$work/genchanges.changes") || return 1
+    read_record DPKG-GENCHANGES FILE_CHANGES "$work/genchanges.changes"
+}
+# The .changes' Format and Description are dpkg-genchanges', and it lists its
+# files, with their sums, and nothing more: no other machine's package, no
+# zip in a .changes that has none.
+as_genchanges() {
+    local name failed=0
+    for name in "$@"; do
+        same_field CHANGES "$name" DPKG-GENCHANGES || failed=1
+    done
+    return $failed
+}
+changes_architecture() { [[ $(field CHANGES Architecture) == "$machine" ]] || { field CHANGES Architecture; return 1; }; }
 origin() {
     local vendor
     vendor=$(dpkg-vendor --query Vendor) || return 1
@@ -122,10 +201,14 @@ buildinfo_fields=(Format Source Binary Architecture Version Checksums-Md5 Checks
     Build-Architecture Installed-Build-Depends)
 changes_fields=(Format Date Source Binary Architecture Version Distribution Maintainer Changed-By Description
     Changes Checksums-Sha1 Checksums-Sha256 Files X-Hinded-Commit)
-step "dpkg reads $(basename "$stem").buildinfo, with every required field" read_record BUILDINFO "$stem.buildinfo" "${buildinfo_fields[@]}"
-step "dpkg reads $(basename "$stem").changes, with every field" read_record CHANGES "$stem.changes" "${changes_fields[@]}"
+step "dpkg reads $(basename "$stem").buildinfo, with every required field" read_record BUILDINFO FILE_BUILDINFO "$stem.buildinfo" "${buildinfo_fields[@]}"
+step "dpkg reads $(basename "$stem").changes, with every field" read_record CHANGES FILE_CHANGES "$stem.changes" "${changes_fields[@]}"
 ((failed == 0)) || { finish; exit; }
 step "its one Architecture is $machine" one_architecture
+step "the .changes: its one Architecture is $machine" changes_architecture
+step "the .changes: Source, Version, Distribution, Urgency, Date, Changes, Maintainer and Changed-By are dpkg-parsechangelog's of the top entry" changelog_fields
+step "dpkg-genchanges lists the package, the .buildinfo${other:+ and $(basename "$other")}" genchanges
+step "the .changes: Format, Description, Files and checksums are dpkg-genchanges'" as_genchanges Format Description Files Checksums-Sha1 Checksums-Sha256
 step "the package's MD5, SHA-1 and SHA-256" has_sum BUILDINFO "$deb"
 step "the records' Version is the package's and the changelog's" versions
 step "the records' Binary is the packages that the .changes lists" binaries

@@ -9,7 +9,11 @@
 # .changes, another Version, a Binary that it does not list, no Changed-By,
 # another SHA-256 or MD5 of the .buildinfo, the
 # package in another Section, the zip not by hand, another commit or one cut
-# short, and a distribution that lintian does not know; and a package whose
+# short, and a distribution that lintian does not know, the Changes of an
+# earlier entry too, another Changed-By, Maintainer, Urgency, Date, Format or
+# Description, a second Architecture, another machine's package with its
+# sums, and the zip where the check is given none, as on the other
+# machines; and a package whose
 # changelog draws a warning of lintian's, made again with both records' sums
 # of it. The package and the zip are the release's, beside each copy but
 # there. Arguments: CHECK DEB COMPILER SOURCE-DIR ZIP PACKAGE
@@ -22,6 +26,7 @@ source "$here/common.sh"
 stem=${deb%.deb}
 name=$(basename "$stem")
 nothing=$(sha256sum </dev/null | cut -d ' ' -f 1)
+version=${name#*_} version=${version%_*}
 previous=$(git -C "$source" rev-parse HEAD~1) || exit 1
 
 # The faults, each in the copy of the records that is the working directory.
@@ -55,6 +60,22 @@ fast_changelog() {
     gzip -dc "$file" | gzip -1n >"$file.new" && touch -r "$file" "$file.new" && mv "$file.new" "$file"
 }
 version() { buildinfo "s/^ \\($1 (= [^)]*\\))/ \\1+other)/"; }
+# The Changes of the entry before this one's too, as dpkg-genchanges -v
+# writes them.
+earlier_changes() { changes "/^Checksums-Sha1:\$/i \\ .\\n hinded (2.0.1) bookworm; urgency=medium\\n .\\n   * An earlier entry."; }
+# Another machine's package beside this one's, with its sums in each list,
+# as a .changes put together from two builds would list it.
+second_package() {
+    local file=${name%_*}_arm64.deb sum kind
+    cp "$name.deb" "$file" || return 1
+    for kind in sha256 sha1; do
+        sum=$("${kind}sum" "$file" | cut -d ' ' -f 1) && changes "/^Checksums-${kind^}:\$/a \\ $sum $(stat -c %s "$file") $file" || return 1
+    done
+    changes "/^Files:\$/a \\ $(md5sum "$file" | cut -d ' ' -f 1) $(stat -c %s "$file") utils optional $file"
+}
+# The records as they are, checked as another machine's are, without the
+# zip, which the .changes lists.
+as_another_machines() { :; }
 
 # Each case: its name, what the check must say where it fails (nothing where
 # it must pass), and its fault, a function and its argument.
@@ -83,13 +104,25 @@ the .changes: the commit cut short|FAIL: the .changes: the commit of $source|cha
 the package: its changelog compressed with gzip -1|changelog-not-compressed-with-max-compression|package|fast_changelog
 the .changes: another commit|FAIL: the .changes: the commit of $source|changes|s/^X-Hinded-Commit: .*/X-Hinded-Commit: $previous/
 the .changes: a distribution that Debian does not know|bad-distribution-in-changes-file|changes|s/^Distribution: .*/Distribution: bookwrom/
+the .changes: the Changes of an earlier entry too|+hinded (2.0.1) bookworm; urgency=medium|earlier_changes|
+the .changes: another Changed-By|+someone else <someone@example.org>|changes|s/^Changed-By: .*/Changed-By: someone else <someone@example.org>/
+the .changes: another Maintainer|+someone else <someone@example.org>|changes|s/^Maintainer: .*/Maintainer: someone else <someone@example.org>/
+the .changes: another Urgency|+high|changes|s/^Urgency: .*/Urgency: high/
+the .changes: another Date|+Sat, 01 Jan 2000 00:00:00 +0000|changes|s/^Date: .*/Date: Sat, 01 Jan 2000 00:00:00 +0000/
+the .changes: another Format|+1.7|changes|s/^Format: .*/Format: 1.7/
+the .changes: Architecture amd64 all|FAIL: the .changes: its one Architecture is amd64|changes|s/^Architecture: .*/& all/
+the .changes: another Description|+hinded     - Five grades and their mean|changes|s/^ hinded .* - .*/ hinded     - Five grades and their mean/
+the .changes: another machine's package, with its sums|hinded_${version}_arm64.deb is no package of $version for amd64|second_package|
+the .changes: the zip, checked as another machine's records|byhand - $(basename "$zip")|as_another_machines|
 EOF
 for i in "${!cases[@]}"; do
     IFS='|' read -r case said fault argument <<<"${cases[i]}"
     mkdir "$work/$i"
     cp "$deb" "$stem.buildinfo" "$stem.changes" "$zip" "$work/$i/"
     (cd "$work/$i" && "$fault" "$argument") >"$work/$i.out" 2>&1 || { check "$case: made" 1 "$(cat "$work/$i.out")"; continue; }
-    bash "$checker" "$work/$i/$name.deb" "$compiler" "$source" "$work/$i/$(basename "$zip")" "$maker" "$windows" >"$work/$i.out" 2>&1 &
+    given=("$work/$i/$(basename "$zip")" "$maker" "$windows")
+    [[ $fault != as_another_machines ]] || given=()
+    bash "$checker" "$work/$i/$name.deb" "$compiler" "$source" "${given[@]}" >"$work/$i.out" 2>&1 &
     echo $! >"$work/$i.pid"
 done
 verdicts "${cases[@]}"
