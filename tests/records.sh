@@ -9,7 +9,9 @@
 # machine's alone, its fields from the top entry of the package's changelog
 # as dpkg-parsechangelog reads it, and its Format, Description and lists of
 # files what dpkg-genchanges writes for the package, the .buildinfo and FILE,
-# and nothing more. Where WINDOWS-BUILD, the build
+# and nothing more. The .buildinfo's Format and lists of files are what
+# dpkg-genbuildinfo writes for the package and FILE, its Source the entry's,
+# its Build-Architecture this machine's. Where WINDOWS-BUILD, the build
 # tree that made FILE, is given, the package that holds the C++ compiler that
 # CMake found there is in the .buildinfo at its version here. lintian finds nothing in
 # the .changes nor in what it lists.
@@ -140,6 +142,31 @@ as_genchanges() {
     done
     return $failed
 }
+# dpkg-genbuildinfo's own .buildinfo for the package and, where given, FILE
+# by hand, in a folder as genchanges' is: its Format and its lists of files,
+# which name no other.
+genbuildinfo() {
+    local section priority
+    section=$(dpkg-deb -f "$deb" Section) && priority=$(dpkg-deb -f "$deb" Priority) || return 1
+    mkdir -p "$work/genbuildinfo/debian" && cp "$source/debian/control" "$work/changelog" "$work/genbuildinfo/debian/" || return 1
+    {
+        echo "$(basename "$deb") $section $priority"
+        [[ -z $other ]] || echo "$(basename "$other") byhand -"
+    } >"$work/genbuildinfo/debian/files"
+    (cd "$work/genbuildinfo" && DEB_HOST_ARCH=$machine dpkg-genbuildinfo --build=any -u"$(dirname "$deb")" -O"$work/genbuildinfo.buildinfo") &&
+        read_record DPKG-GENBUILDINFO FILE_BUILDINFO "$work/genbuildinfo.buildinfo" || return 1
+    # This machine's own, where the release is built.
+    mkdir -p "$work/DPKG-ARCHITECTURE.d" && dpkg-architecture -q DEB_BUILD_ARCH >"$work/DPKG-ARCHITECTURE.d/Build-Architecture"
+}
+as_genbuildinfo() {
+    local name failed=0
+    for name in Format Checksums-Md5 Checksums-Sha1 Checksums-Sha256; do
+        same_field BUILDINFO "$name" DPKG-GENBUILDINFO || failed=1
+    done
+    same_field BUILDINFO Source DPKG-PARSECHANGELOG || failed=1
+    same_field BUILDINFO Build-Architecture DPKG-ARCHITECTURE || failed=1
+    return $failed
+}
 changes_architecture() { [[ $(field CHANGES Architecture) == "$machine" ]] || { field CHANGES Architecture; return 1; }; }
 origin() {
     local vendor
@@ -209,6 +236,8 @@ step "the .changes: its one Architecture is $machine" changes_architecture
 step "the .changes: Source, Version, Distribution, Urgency, Date, Changes, Maintainer and Changed-By are dpkg-parsechangelog's of the top entry" changelog_fields
 step "dpkg-genchanges lists the package, the .buildinfo${other:+ and $(basename "$other")}" genchanges
 step "the .changes: Format, Description, Files and checksums are dpkg-genchanges'" as_genchanges Format Description Files Checksums-Sha1 Checksums-Sha256
+step "dpkg-genbuildinfo lists the package${other:+ and $(basename "$other")}" genbuildinfo
+step "the .buildinfo: Format and checksums are dpkg-genbuildinfo's, Source dpkg-parsechangelog's, Build-Architecture dpkg-architecture's" as_genbuildinfo
 step "the package's MD5, SHA-1 and SHA-256" has_sum BUILDINFO "$deb"
 step "the records' Version is the package's and the changelog's" versions
 step "the records' Binary is the packages that the .changes lists" binaries

@@ -13,7 +13,8 @@
 # earlier entry too, another Changed-By, Maintainer, Urgency, Date, Format or
 # Description, a second Architecture, another machine's package with its
 # sums, and the zip where the check is given none, as on the other
-# machines; and a package whose
+# machines; in the .buildinfo, another Format, Source or
+# Build-Architecture, and a debug symbols package; and a package whose
 # changelog draws a warning of lintian's, made again with both records' sums
 # of it. The package and the zip are the release's, beside each copy but
 # there. Arguments: CHECK DEB COMPILER SOURCE-DIR ZIP PACKAGE
@@ -73,6 +74,14 @@ second_package() {
     done
     changes "/^Files:\$/a \\ $(md5sum "$file" | cut -d ' ' -f 1) $(stat -c %s "$file") utils optional $file"
 }
+# A debug symbols package in the .buildinfo's lists, as dh_strip makes one
+# unless told not to.
+dbgsym() {
+    local file=hinded-dbgsym_${version}_amd64.deb sum
+    for sum in md5 sha1 sha256; do
+        buildinfo "/^Checksums-${sum^}:\$/a \\ $("${sum}sum" <"$name.deb" | cut -d ' ' -f 1) 4096 $file" || return 1
+    done
+}
 # The records as they are, checked as another machine's are, without the
 # zip, which the .changes lists.
 as_another_machines() { :; }
@@ -113,6 +122,10 @@ the .changes: another Format|+1.7|changes|s/^Format: .*/Format: 1.7/
 the .changes: Architecture amd64 all|FAIL: the .changes: its one Architecture is amd64|changes|s/^Architecture: .*/& all/
 the .changes: another Description|+hinded     - Five grades and their mean|changes|s/^ hinded .* - .*/ hinded     - Five grades and their mean/
 the .changes: another machine's package, with its sums|hinded_${version}_arm64.deb is no package of $version for amd64|second_package|
+the .buildinfo: another Format|+0.9|buildinfo|s/^Format: .*/Format: 0.9/
+the .buildinfo: another Source|+hinded-other|buildinfo|s/^Source: .*/Source: hinded-other/
+the .buildinfo: Build-Architecture i386|+i386|buildinfo|s/^Build-Architecture: .*/Build-Architecture: i386/
+the .buildinfo: a debug symbols package too|+$(md5sum <"$deb" | cut -d ' ' -f 1) 4096 hinded-dbgsym_${version}_amd64.deb|dbgsym|
 the .changes: the zip, checked as another machine's records|byhand - $(basename "$zip")|as_another_machines|
 EOF
 for i in "${!cases[@]}"; do
