@@ -5,11 +5,14 @@
 # reads it with its records, in records.sh). Its files have the sums of its
 # md5sums, its program is of the package's machine, its Depends are what
 # dpkg-shlibdeps finds for its program, its copyright carries the project's
-# LICENSE, its changelog is the source package's, and the i386 package says
-# that it needs SSE2 where its program uses it. Its files are what its build
-# installed and debhelper's, its control files control and md5sums, and its
-# control what dpkg-gencontrol writes for those files from the source
-# package's debian/control. Arguments: DEB VERSION LICENSE DSC BUILD-TREE
+# LICENSE and is debian/copyright, its changelog is the source package's, and
+# the package says that it needs SSE2 where its program uses it beyond its
+# machine's baseline (on i386), and only there. Its files are what its build
+# installed and debhelper's, listed once each in md5sums, its control files
+# control and md5sums, its control what dpkg-gencontrol writes for those files
+# from the source package's debian/control, its Description too, its format
+# 2.0, and its data's entries root's directories and regular files, of
+# Debian's modes, none dated after the release. Arguments: DEB VERSION LICENSE DSC BUILD-TREE
 # [EMULATOR...], DSC the release's source package, BUILD-TREE the dh build
 # tree that made the package (obj-TRIPLET), EMULATOR running the package's
 # program where this machine cannot (qemu-user).
@@ -32,6 +35,7 @@ md5sums() {
     dpkg-deb -e "$deb" "$work/control" || return 1
     (cd "$work/root" && md5sum --check --quiet --strict "$work/control/md5sums") || return 1
     sed 's/^[0-9a-f]*  //' "$work/control/md5sums" | sort >"$work/listed"
+    uniq -d "$work/listed" | sed 's/^/listed twice in md5sums: /' | grep . && return 1
     (cd "$work/root" && find . -type f -printf '%P\n' | sort) >"$work/found"
     comm -13 "$work/listed" "$work/found" | sed 's/^/not in md5sums: /' | grep . && return 1
     return 0
@@ -61,21 +65,23 @@ contents() {
 # empty DEBIAN/ that dh_gencontrol found) from the source package's
 # debian/control and changelog, with the build's substitution variables but
 # shlibs:Depends, which is dpkg-shlibdeps' answer: no relation field but
-# those, and Installed-Size as dpkg counts it. Its Description is left out:
-# the i386 paragraph on SSE2 is debian/rules' own, and sse2_note's.
+# those, and Installed-Size as dpkg counts it. Its Description is
+# debian/control's, its synopsis and its text, with hinded:Processor empty:
+# the paragraph on SSE2 that debian/rules puts there, a last one of one
+# line, is left out of the package's, and sse2_note says where it belongs.
 control() {
     local found
     found=$(cd "$work/shlibdeps" && DEB_HOST_ARCH=$machine dpkg-shlibdeps -O -e"$work/root/usr/bin/hinded") || return 1
-    { grep -v '^shlibs:Depends=' "$tree/../debian/hinded.substvars" && echo "$found"; } >"$work/substvars" || return 1
+    { grep -v '^shlibs:Depends=' "$tree/../debian/hinded.substvars" && echo "$found" && echo 'hinded:Processor='; } >"$work/substvars" ||
+        return 1
     cp -a "$work/root" "$work/gencontrol" && mkdir "$work/gencontrol/DEBIAN" &&
-        (cd "$work/source" && DEB_HOST_ARCH=$machine dpkg-gencontrol -phinded -O -P"$work/gencontrol" -T"$work/substvars") 2>/dev/null |
-        without_description >"$work/gencontrol.control" || return 1
-    without_description <"$work/control/control" >"$work/package.control"
+        (cd "$work/source" && DEB_HOST_ARCH=$machine dpkg-gencontrol -phinded -O -P"$work/gencontrol" -T"$work/substvars") \
+            >"$work/gencontrol.control" || return 1
+    perl -0777 -pe 's/\n \.\n [^\n]*\bSSE2\b[^\n]*\n\z/\n/' "$work/control/control" >"$work/package.control"
     cmp -s "$work/gencontrol.control" "$work/package.control" && return
     show_difference "$work/gencontrol.control" "$work/package.control" "dpkg-gencontrol" "the package's control"
     return 1
 }
-without_description() { awk '/^[^ ]/ { skip = /^Description:/ } !skip'; }
 # The program is the package's machine's: its ELF class and byte order are the
 # word size and byte order that dpkg gives that machine, and its ELF machine is
 # the one that the GNU assembler for dpkg's GNU type writes. An i386 program in
@@ -150,13 +156,62 @@ gzip_header() {
     ((mtime == 0 || mtime == epoch)) || { echo "$(basename "$1") holds the time $mtime"; return 1; }
 }
 gzip_headers() { gzip_header "$work/root/usr/share/man/man1/hinded.1.gz" && gzip_header "$work/root/usr/share/doc/hinded/changelog.gz"; }
-# SSE2's double-precision instructions, which the i386 baseline lacks.
+# SSE2's double-precision instructions, in hinded and in a product of
+# doubles as the machine's compiler makes it by default, the machine's
+# baseline: i386's lacks them, amd64's has them, ARM's knows none. The
+# Description says that hinded needs SSE2 where it uses them beyond the
+# baseline, and nowhere else.
+uses_sse2() { objdump -d "$1" 2>/dev/null | grep -q -E $'\t(cvt[a-z2]*sd[a-z]*|[a-z]+[sp]d)[ \t]+.*%xmm'; }
 sse2_note() {
-    local uses=no says=no
-    objdump -d "$work/root/usr/bin/hinded" | grep -q -E $'\t(cvt[a-z2]*sd[a-z]*|[a-z]+[sp]d)[ \t]+.*%xmm' && uses=yes
+    local type uses=no baseline=no says=no
+    type=$(dpkg-architecture -a "$machine" -q DEB_HOST_GNU_TYPE 2>/dev/null) &&
+        printf 'double product(double a, double b) { return a * b; }\n' >"$work/product.cpp" &&
+        "$type-g++" -O2 -c -o "$work/product.o" "$work/product.cpp" || return 1
+    uses_sse2 "$work/root/usr/bin/hinded" && uses=yes
+    uses_sse2 "$work/product.o" && baseline=yes
     dpkg-deb -f "$deb" Description | grep -q -w SSE2 && says=yes
-    echo "hinded uses SSE2: $uses; the Description says it needs SSE2: $says"
-    [[ $uses == "$says" ]]
+    echo "hinded uses SSE2: $uses; $type-g++'s baseline uses it: $baseline; the Description says hinded needs SSE2: $says"
+    if [[ $uses == yes && $baseline == no ]]; then
+        [[ $says == yes ]] || { echo "the Description does not say that hinded needs SSE2"; return 1; }
+    else
+        [[ $says == no ]] || { echo "the Description says that hinded needs SSE2, which it does not need on $machine"; return 1; }
+    fi
+}
+# The copyright is the source package's debian/copyright, byte for byte, as
+# dh_installdocs installs it.
+copyright_file() {
+    cmp -s "$work/source/debian/copyright" "$work/root/usr/share/doc/hinded/copyright" && return
+    show_difference "$work/source/debian/copyright" "$work/root/usr/share/doc/hinded/copyright" \
+        "the source package's debian/copyright" "the package's copyright"
+    return 1
+}
+# The package is of format 2.0, as its debian-binary member says.
+format() {
+    local said
+    said=$(ar p "$deb" debian-binary) || return 1
+    echo "debian-binary: $said"
+    [[ $said == 2.0 ]]
+}
+# The data's entries, as dpkg-deb hands them to tar: each a directory or a
+# regular file, owned by root (0/0), directories and the program rwxr-xr-x,
+# other files rw-r--r-- (so no setuid, setgid or sticky bit), and none dated
+# after the release, the changelog entry's time.
+entries() {
+    local epoch
+    epoch=$(dpkg-parsechangelog -l "$work/source/debian/changelog" -S Timestamp) &&
+        dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -t -v --full-time --numeric-owner -f - >"$work/entries" || return 1
+    awk -v latest="$(TZ=UTC date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')" '
+        function wrong(why) { print $0 ": " why; bad = 1 }
+        {
+            mode = $1; path = $6
+            if ($2 != "0/0") wrong("owned by " $2 ", not root (0/0)")
+            if (mode !~ /^[-d]/) wrong("neither a directory nor a regular file")
+            else if (mode ~ /^d/) { if (mode != "drwxr-xr-x") wrong("a directory not rwxr-xr-x") }
+            else if (path == "./usr/bin/hinded") { if (mode != "-rwxr-xr-x") wrong("the program not rwxr-xr-x") }
+            else if (mode != "-rw-r--r--") wrong("a file not rw-r--r--")
+            if ($4 " " $5 > latest) wrong("dated after the release, " latest)
+        }
+        END { exit bad }' "$work/entries"
 }
 # An ARM program's float ABI is its machine's, as dpkg-architecture's
 # DEB_HOST_ARCH_ABI names it: eabihf passes floats in VFP registers, eabi in
@@ -215,18 +270,19 @@ step 'unpacked with dpkg-deb -x' dpkg-deb -x "$deb" "$work/root"
 step 'the files in their places' has_files
 # Without them there is nothing more to check.
 ((failed == 0)) || { finish; exit; }
-step 'each file with its sum in md5sums' md5sums
+step 'debian-binary is 2.0' format
+step 'each file with its sum in md5sums, once' md5sums
 step "hinded is a program of $machine" elf_machine
 step 'Depends found by dpkg-shlibdeps' shlibdeps
 step "copyright carries $license" copyright
 step "the source package unpacked with dpkg-source -x" dpkg-source -x "$dsc" "$work/source"
 step "the changelog is the source package's, its top entry the package's Version" changelog
+step "the copyright is the source package's debian/copyright" copyright_file
+step "its entries: directories and regular files of root's, rwxr-xr-x but rw-r--r-- files, none after the release" entries
 step "the manual's and the changelog's gzip headers name no file and hold no time but the release's" gzip_headers
 step "its files are what the build installed and debhelper's; DEBIAN/ holds control and md5sums" contents
 step "its control is dpkg-gencontrol's for those files" control
-if [[ $machine == i386 ]]; then
-    step 'the Description says that hinded needs SSE2, where it uses it' sse2_note
-fi
+step "the Description says that hinded needs SSE2 where it uses it beyond $machine's baseline, and only there" sse2_note
 if [[ $(dpkg-architecture -a "$machine" -q DEB_HOST_ARCH_CPU) == arm ]]; then
     step "hinded's float ABI is $machine's" float_abi
 fi

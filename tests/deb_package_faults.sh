@@ -13,7 +13,11 @@
 # blanks alone, a README.Debian, an object in /usr/lib/hinded or a postinst
 # beyond what the build installed, Recommends or another Installed-Size than
 # dpkg-gencontrol writes, md5sums without a file or with one the package
-# lacks, and a sum that is not the file's.
+# lacks, and a sum that is not the file's; the amd64 package with i386's
+# paragraph on SSE2, another synopsis or word of the Description,
+# a copyright other than debian/copyright, md5sums with a file twice,
+# debian-binary 2.1, and data entries of another owner, of other modes
+# (setuid among them), a symbolic link, or dated after the release.
 # Each copy is unpacked with dpkg-deb -R, changed, its md5sums written again by
 # md5sum (but where they are the fault), and built again with dpkg-deb -b at
 # the package's own time. Arguments: CHECK DEB BUILD-TREE VERSION LICENSE DSC
@@ -94,6 +98,16 @@ package() {
         ;;
     esac
 }
+# The i386 package's paragraph on SSE2 at the end of another's Description,
+# its last field.
+sse2_note() { printf ' .\n It needs a processor with SSE2: a Pentium 4, an Athlon 64 or later.\n' >>DEBIAN/control; }
+twice_listed() { sed -i '\| usr/bin/hinded$|p' DEBIAN/md5sums; }
+# The built package's members again, its debian-binary saying 2.1.
+repacked() {
+    local members
+    members=$(mktemp -d -p "$work") &&
+        (cd "$members" && ar x "$1" && printf '2.1\n' >debian-binary && rm "$1" && ar rc "$1" debian-binary control.tar.* data.tar.*)
+}
 executable_stack() { relinked_with -Wl,-z,execstack; }
 not_stripped() { cp "$tree/hinded" usr/bin/hinded; }
 with_comment() { strip --remove-section=.note -o usr/bin/hinded "$tree/hinded"; }
@@ -112,7 +126,11 @@ unlisted() { sed -i '/ usr\/share\/man\/man1\/hinded.1.gz$/d' DEBIAN/md5sums; }
 other_sum() { sed -i "s|^[0-9a-f]*  usr/bin/hinded\$|$(md5sum </dev/null | cut -d ' ' -f 1)  usr/bin/hinded|" DEBIAN/md5sums; }
 
 # Each case: its name, what the check must say where it fails (nothing where
-# it must pass), whether its md5sums are written again, and its fault.
+# it must pass), how it is built, and its fault. Built, its md5sums are
+# written again where "sums" says so, its files are owned as they are where
+# "owners" does (root's, but where the fault changed that), their times are
+# kept where "unclamped" does (SOURCE_DATE_EPOCH clamps them), and
+# "repacked" writes the built package's members again.
 mapfile -t cases <<EOF
 the release's package, unpacked and built again|||true
 its program stripped again from the build tree, as dh_strip strips it|||stripped usr/bin/hinded
@@ -134,7 +152,7 @@ a program linked with -z norelro|Read-only relocations: no|sums|relinked_with -W
 a program linked with -z lazy|Immediate binding: no|sums|relinked_with -Wl,-z,lazy
 a program linked with an object that calls memcpy and sprintf unfortified|unprotected, beyond read:|sums|unfortified
 the release's i386 package|||package i386
-the i386 package without its Description's SSE2 paragraph|FAIL: the Description says that hinded needs SSE2, where it uses it|sums|package i386 without-note
+the i386 package without its Description's SSE2 paragraph|the Description does not say that hinded needs SSE2|sums|package i386 without-note
 the armhf package, its program's ELF flags soft-float|FAIL: hinded's float ABI is armhf's|sums|package armhf soft-float
 a copyright line of one blank for an empty one|holds blanks alone|sums|blank_line
 the build tree's program, not stripped|FAIL: hinded is dynamic and stripped|sums|not_stripped
@@ -147,17 +165,34 @@ another Installed-Size|+Installed-Size: 4096|sums|installed_size
 md5sums without the man page|not in md5sums: usr/share/man/man1/hinded.1.gz||unlisted
 md5sums with another sum for hinded|usr/bin/hinded: FAILED||other_sum
 md5sums with a file that the package lacks|usr/share/doc/hinded/README.Debian: FAILED open or read||listed_not_shipped
+the amd64 package with the i386 one's paragraph on SSE2|which it does not need on amd64|sums|sse2_note
+another synopsis|+Description: Five grades and their mean|sums|sed -i s/^Description:.*/Description:\x20Five\x20grades\x20and\x20their\x20mean/ DEBIAN/control
+a word of the Description's text changed|+ far off: the black sheep.|sums|sed -i s/^\x20far\x20away:/\x20far\x20off:/ DEBIAN/control
+the copyright's Format by http|+Format: http://www.debian.org/|sums|sed -i 1s/https:/http:/ usr/share/doc/hinded/copyright
+md5sums listing hinded twice|listed twice in md5sums: usr/bin/hinded||twice_listed
+debian-binary saying 2.1|debian-binary: 2.1|sums repacked|true
+the copyright owned by 1000:1000|owned by 1000/1000|sums owners|chown 1000:1000 usr/share/doc/hinded/copyright
+a directory rwxrwxr-x|a directory not rwxr-xr-x|sums|chmod 0775 usr/share/doc/hinded
+the program rwxr-x---|the program not rwxr-xr-x|sums|chmod 0750 usr/bin/hinded
+the program setuid|the program not rwxr-xr-x|sums|chmod 4755 usr/bin/hinded
+the copyright rw-rw-r--|a file not rw-r--r--|sums|chmod 0664 usr/share/doc/hinded/copyright
+a symbolic link to the manual|neither a directory nor a regular file|sums|ln -s hinded.1.gz usr/share/man/man1/hinded-link.1.gz
+the copyright dated a day after the release|dated after the release|sums unclamped|touch -d @$((SOURCE_DATE_EPOCH + 86400)) usr/share/doc/hinded/copyright
 EOF
 # Each copy is built first, then checked at once with the others.
 for i in "${!cases[@]}"; do
-    IFS='|' read -r name said sums fault <<<"${cases[i]}"
+    IFS='|' read -r name said how fault <<<"${cases[i]}"
     cp -a "$work/good" "$work/$i"
     # shellcheck disable=SC2086 # the fault is a command and its words
     (cd "$work/$i" && $fault) >"$work/$i.out" 2>&1 || { check "$name: made" 1 "$(cat "$work/$i.out")"; continue; }
-    if [[ -n $sums ]]; then
+    if [[ $how == *sums* ]]; then
         (cd "$work/$i" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum >DEBIAN/md5sums)
     fi
-    dpkg-deb --root-owner-group -b "$work/$i" "$work/$i.deb" >/dev/null || { check "$name: built" 1; continue; }
+    build=(dpkg-deb --root-owner-group -b)
+    [[ $how != *owners* ]] || build=(dpkg-deb -b)
+    [[ $how != *unclamped* ]] || build=(env -u SOURCE_DATE_EPOCH "${build[@]}")
+    "${build[@]}" "$work/$i" "$work/$i.deb" >/dev/null || { check "$name: built" 1; continue; }
+    [[ $how != *repacked* ]] || repacked "$work/$i.deb" || { check "$name: repacked" 1; continue; }
     (cd "$work" && exec bash "$checker" "$work/$i.deb" "$version" "$license" "$dsc" "$tree") >"$work/$i.out" 2>&1 &
     echo $! >"$work/$i.pid"
 done
