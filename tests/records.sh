@@ -14,7 +14,7 @@
 # its Build-Architecture this machine's. Where WINDOWS-BUILD, the build
 # tree that made FILE, is given, the package that holds the C++ compiler that
 # CMake found there is in the .buildinfo at its version here. lintian finds nothing in
-# the .changes nor in what it lists.
+# the .changes nor in what it lists, not even an info tag.
 # Arguments: DEB COMPILER SOURCE-DIR [FILE PACKAGE [WINDOWS-BUILD]], FILE
 # another file that the records list (the zip) and PACKAGE one that made it.
 deb=$1 compiler=$2 source=$3 other=${4-} maker=${5-} windows=${6-}
@@ -258,5 +258,10 @@ if [[ -n $other ]]; then
         step "the compiler that built $windows, at its version here" the_compiler_of "$windows"
     fi
 fi
-step "lintian: nothing in $(basename "$stem").changes" lintian --fail-on error,warning "$stem.changes"
+# lintian's info tags too: a file that the build installs wrongly, a second
+# licence beside the copyright, is no more than one, and the package's files
+# are held only to what the build installed. The release draws none today;
+# one that it comes to draw for a good reason is to be named here, with
+# lintian's --suppress-tags, and the reason.
+step "lintian: nothing in $(basename "$stem").changes, not even an info tag" lintian --display-info --fail-on error,warning,info "$stem.changes"
 finish

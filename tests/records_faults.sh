@@ -15,7 +15,8 @@
 # sums, and the zip where the check is given none, as on the other
 # machines; in the .buildinfo, another Format, Source or
 # Build-Architecture, and a debug symbols package; and a package whose
-# changelog draws a warning of lintian's, made again with both records' sums
+# changelog draws a warning of lintian's, or with a LICENSE beside its
+# copyright, an info tag of lintian's, made again with both records' sums
 # of it. The package and the zip are the release's, beside each copy but
 # there. Arguments: CHECK DEB COMPILER SOURCE-DIR ZIP PACKAGE
 # WINDOWS-BUILD, as records.sh takes them.
@@ -126,6 +127,7 @@ the .buildinfo: another Format|+0.9|buildinfo|s/^Format: .*/Format: 0.9/
 the .buildinfo: another Source|+hinded-other|buildinfo|s/^Source: .*/Source: hinded-other/
 the .buildinfo: Build-Architecture i386|+i386|buildinfo|s/^Build-Architecture: .*/Build-Architecture: i386/
 the .buildinfo: a debug symbols package too|+$(md5sum <"$deb" | cut -d ' ' -f 1) 4096 hinded-dbgsym_${version}_amd64.deb|dbgsym|
+the package: a LICENSE beside its copyright|extra-license-file|package|cp "$source/LICENSE" usr/share/doc/hinded/LICENSE
 the .changes: the zip, checked as another machine's records|byhand - $(basename "$zip")|as_another_machines|
 EOF
 for i in "${!cases[@]}"; do
