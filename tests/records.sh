@@ -24,6 +24,9 @@ shift 3
 source "$here/common.sh"
 stem=${deb%.deb}
 machine=${stem##*_}
+# Where the package and the files beside it are, for dpkg's tools that run
+# in folders of their own.
+folder=$(cd "$(dirname "$deb")" && pwd)
 
 # read_record NAME TYPE FILE REQUIRED...: FILE's fields as dpkg's parser
 # reads a record of TYPE (Dpkg::Control's CTRL_TYPE), one a line, into
@@ -129,7 +132,7 @@ genchanges() {
         echo "$(basename "$stem").buildinfo $section $priority"
         [[ -z $other ]] || echo "$(basename "$other") byhand -"
     } >"$work/genchanges/debian/files"
-    (cd "$work/genchanges" && DEB_HOST_ARCH=$machine dpkg-genchanges -b -u"$(dirname "$deb")" -O"$work/genchanges.changes") || return 1
+    (cd "$work/genchanges" && DEB_HOST_ARCH=$machine dpkg-genchanges -b -u"$folder" -O"$work/genchanges.changes") || return 1
     read_record DPKG-GENCHANGES FILE_CHANGES "$work/genchanges.changes"
 }
 # The .changes' Format and Description are dpkg-genchanges', and it lists its
@@ -153,7 +156,7 @@ genbuildinfo() {
         echo "$(basename "$deb") $section $priority"
         [[ -z $other ]] || echo "$(basename "$other") byhand -"
     } >"$work/genbuildinfo/debian/files"
-    (cd "$work/genbuildinfo" && DEB_HOST_ARCH=$machine dpkg-genbuildinfo --build=any -u"$(dirname "$deb")" -O"$work/genbuildinfo.buildinfo") &&
+    (cd "$work/genbuildinfo" && DEB_HOST_ARCH=$machine dpkg-genbuildinfo --build=any -u"$folder" -O"$work/genbuildinfo.buildinfo") &&
         read_record DPKG-GENBUILDINFO FILE_BUILDINFO "$work/genbuildinfo.buildinfo" || return 1
     # This machine's own, where the release is built.
     mkdir -p "$work/DPKG-ARCHITECTURE.d" && dpkg-architecture -q DEB_BUILD_ARCH >"$work/DPKG-ARCHITECTURE.d/Build-Architecture"
