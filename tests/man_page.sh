@@ -99,13 +99,15 @@ import sys
 class Shown(html.parser.HTMLParser):
     def __init__(self):
         super().__init__(convert_charrefs=True)
-        self.depth, self.texts = 0, []
+        self.depth, self.texts, self.just_opened = 0, [], False
         self.table, self.tables, self.cell = None, [], False
 
     def handle_starttag(self, tag, attrs):
+        self.just_opened = False
         if tag == "pre":
             if self.depth == 0:
                 self.texts.append("")
+                self.just_opened = True
             self.depth += 1
         elif tag == "table" and ("class", "tbl") in attrs:
             self.table = []
@@ -117,6 +119,7 @@ class Shown(html.parser.HTMLParser):
             self.cell = True
 
     def handle_endtag(self, tag):
+        self.just_opened = False
         if tag == "pre" and self.depth:
             self.depth -= 1
         elif tag == "td":
@@ -127,9 +130,13 @@ class Shown(html.parser.HTMLParser):
     def handle_data(self, data):
         data = data.replace("\u00a0", " ")
         if self.depth:
+            # A line end just after <pre> is not shown, as in a browser.
+            if self.just_opened and data.startswith("\n"):
+                data = data[1:]
             self.texts[-1] += data
         elif self.cell:
             self.table[-1][-1] += data
+        self.just_opened = False
 
 
 for path in sys.argv[1:]:

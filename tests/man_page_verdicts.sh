@@ -72,6 +72,8 @@ pass|a second example, its lines bold, which shows the same text|.EX\n$command\n
 fail|a second example, its lines bold, its mean wrong|.EX\n$command\n.B ${wrong//\\n/\\n.B }\n.EE
 pass|a second example, its words bold by font escapes|.EX\n\\\\fB${command}\\\\fR\n${equal//Keskmine/\\\\fBKeskmine\\\\fR}\n.EE
 fail|a second example, its words bold by font escapes, its mean wrong|.EX\n$command\n${wrong//Keskmine/\\\\fBKeskmine\\\\fR}\n.EE
+pass|a second example, its font set by .ft first, which shows the same text|.EX\n.ft CW\n$command\n$equal\n.ft\n.EE
+fail|a second example, its font set by .ft first, its mean wrong|.EX\n.ft CW\n$command\n$wrong\n.ft\n.EE
 pass|a second example, with a comment line|.EX\n$command\n.\\\\" the report\n$equal\n.EE
 fail|a second example, with a comment line, its mean wrong|.EX\n$command\n.\\\\" the report\n$wrong\n.EE
 pass|a second example, of input that is no number|.EX\n$no_number\n.EE
