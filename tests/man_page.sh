@@ -63,6 +63,18 @@ for renderer in man mandoc; do
         failed=1
     fi
 done
+# Each display is rendered alone, and read in its source, below: a request that
+# changes what text shows for other text (.tr, .char), or that makes text of
+# a name (a string, a macro), makes a display show what neither its source nor
+# it alone shows. The page uses none; one is refused.
+zcat -f "$page" | grep -n -E "^[.'][[:space:]]*(tr|trin|trnt|tranf|char|fchar|schar|fschar|ds|ds1|as|as1|de|de1|dei|dei1|am|am1|ami|ami1|rn|als|rm)([[:space:]]|$)" |
+    while IFS=: read -r line request; do
+        echo "FAIL: the request at line $line of the page's source, $request, would make the page's displays show other text than their source and they alone do: nothing checks what they show"
+    done >"$work/requests"
+if [[ -s $work/requests ]]; then
+    cat "$work/requests"
+    failed=1
+fi
 # The page's displays, each as mandoc's parser delimits it (.EX to .EE, .nf to
 # .fi), the number of its first line and of its last, one a line; a display
 # left open runs to the page's end.
@@ -87,7 +99,8 @@ mandoc -Ttree "$page" | awk -v end="$(wc -l <"$work/source")" '
 # there, where a terminal would show blanks for the one and nothing for the
 # other.
 # shown HTML...: for each file NAME.html of mandoc's HTML, the text of each
-# <pre> of it into NAME.text, each ending with a line end, and that of each of
+# <pre> of it into NAME.text, each ending with a line end, and into NAME.pre-N
+# (N from 1) each alone, and that of each of
 # its tbl tables into NAME.table-N (N from 1), a row a line, its cells parted
 # by tabs. In one python3, as it is slow to start.
 shown() {
@@ -147,6 +160,9 @@ for path in sys.argv[1:]:
     name = path.removesuffix(".html")
     with open(name + ".text", "w", encoding="utf-8") as file:
         file.writelines(text if text.endswith("\n") else text + "\n" for text in shown.texts if text)
+    for n, text in enumerate(shown.texts, 1):
+        with open(f"{name}.pre-{n}", "w", encoding="utf-8") as file:
+            file.write(text if text.endswith("\n") or not text else text + "\n")
     for n, table in enumerate(shown.tables, 1):
         with open(f"{name}.table-{n}", "w", encoding="utf-8") as file:
             file.writelines("\t".join(cells) + "\n" for cells in table)
@@ -197,6 +213,24 @@ while read -r first last; do
         failed=1
     fi
 done <"$work/displays"
+# Each display is as the whole page shows it what it is alone, where it shows
+# what the program writes: the page's <pre> are its displays, in order.
+pres=("$work"/page.pre-*)
+[[ -e ${pres[0]} ]] || pres=()
+if ((${#pres[@]} != $(wc -l <"$work/displays"))); then
+    echo "FAIL: mandoc's HTML of the page has ${#pres[@]} <pre>, its parse tree $(wc -l <"$work/displays") displays: which is which is not known"
+    failed=1
+else
+    k=0
+    while read -r first last; do
+        k=$((k + 1))
+        grep -q -i -E "$shows_program" "$work/page.pre-$k" "$work/display-$k.text" || continue
+        cmp -s "$work/page.pre-$k" "$work/display-$k.text" && continue
+        echo "FAIL: the display at line $first of the page's source shows in the whole page other text than alone, which is what is checked:"
+        show_difference "$work/page.pre-$k" "$work/display-$k.text" "in the page" "alone" | sed 's/^/  /'
+        failed=1
+    done <"$work/displays"
+fi
 # A tbl table sets the program's text in columns, which are not its lines:
 # one that shows it is refused, as nothing checks it. The tables of mandoc's
 # HTML of the page are those of its parse tree, in order, each named by the

@@ -31,8 +31,8 @@ expect() {
     fi
     env -u CI bash "$here/man_page.sh" "$work/hinded.1" "$version" "${program[@]}" >"$work/out" 2>&1 && got=pass
     line=$(grep -m 1 '^FAIL' "$work/out")
-    if [[ $got == fail ]] && ! { [[ $line =~ (display|table)\ at\ line\ ([0-9]+) ]] && ((BASH_REMATCH[2] >= from)); }; then
-        echo "FAIL: $name: man_page.sh's first failure does not name a display or table at line $from or later; its output:"
+    if [[ $got == fail ]] && ! { [[ $line =~ (display|table|request)\ at\ line\ ([0-9]+) ]] && ((BASH_REMATCH[2] >= from)); }; then
+        echo "FAIL: $name: man_page.sh's first failure does not name a display, table or request at line $from or later; its output:"
         sed 's/^/    /' "$work/out"
         failed=1
     elif [[ $got == "$verdict" ]]; then
@@ -53,6 +53,8 @@ command="\$ printf '5 5 5 5 5\\\\en' | hinded"
 equal='Sisesta 1. hinne: Sisesta 2. hinne: Sisesta 3. hinne: Sisesta 4. hinne: Sisesta 5. hinne: Keskmine = 5'
 equal+='\n1.\t5\t0\n2.\t5\t0\n3.\t5\t0\n4.\t5\t0\n5.\t5\t0\nMax erinevus = 0'
 wrong=${equal/Keskmine = 5/Keskmine = 5.2}
+# Its first line, the prompts and the mean, and the rest.
+equal_mean=${equal%%\\n*} equal_rows=${equal#*\\n}
 # Input that is no number after a grade, 6, 0, 0, 0, 0.
 no_number="\$ printf '6 x\\\\en' | hinded"
 no_number+='\nSisesta 1. hinne: Sisesta 2. hinne: Sisesta 3. hinne: Sisesta 4. hinne: Sisesta 5. hinne: Keskmine = 1.2'
@@ -94,11 +96,17 @@ fail|rows of the report in a table, which nothing checks|.TS\nl l l.\n1.\t5\t0\n
 fail|a row of the report in a table, its cells parted by ;, which nothing checks|.TS\ntab(;);\nl l l.\n1.;5;0\n.TE
 pass|a table of other text|.TS\nl l.\nA\tB\n.TE
 fail|a line of the report in .nf left open, which nothing checks|.nf\n4.\t10\t2.2
+fail|a string of the report made by .ds, shown in .nf, which nothing checks|.ds XM Keskmine = 7.6\n.nf\n\\\\*(XM\n.fi
+fail|a display in a macro made by .de, which nothing checks|.de XR\n.nf\nKeskmine = 7.6\n.fi\n..\n.XR
+fail|a macro renamed by .rn|.rn EE XE\n.EX\n\$ man hinded\n.XE
+fail|an example whose mean hangs on a number register, wrong in the whole page|.nr XN 1\n.EX\n$command\n.ie \\\\n(XN ${equal_mean}.2\n.el $equal_mean\n$equal_rows\n.EE
 CASES
 
 # The page's own example made another.
 zcat -f "$page" | sed 's/Keskmine = 7\.8$/Keskmine = 7.6/' >"$work/hinded.1"
 expect fail 'the example, its mean wrong'
+zcat -f "$page" | sed 's/^\.EX$/.tr 79\n&/' >"$work/hinded.1"
+expect fail 'the example, after a .tr that makes man show another mean'
 zcat -f "$page" | sed '/^\.EX$/,/^\.EE$/{/^\$ printf/d}' >"$work/hinded.1"
 expect fail 'the example, without its command'
 zcat -f "$page" | sed 's/^Mustad lambad on 5\\ \\ $/&4\\ \\ /' >"$work/hinded.1"
