@@ -21,17 +21,22 @@ failed=0
 
 # expect VERDICT NAME [TEXT]: man_page.sh must pass or fail on PAGE with TEXT
 # (printf's %b) as a paragraph at its end; without TEXT, on $work/hinded.1 as
-# it is. A failure must name a display or table that begins on the line FROM
+# it is. VERDICT fail-page: the failure is that the page has no checked
+# example. Any other failure must name a display or table that begins on the line FROM
 # or later: the first line of TEXT, or else the line of the page's own example.
 expect() {
-    local verdict=$1 name=$2 got=fail from=$example line
+    local verdict=${1%-page} name=$2 got=fail from=$example line
     if (($# > 2)); then
         { zcat -f "$page" && echo .PP && printf '%b\n' "$3"; } >"$work/hinded.1"
         from=$(($(zcat -f "$page" | wc -l) + 2))
     fi
     env -u CI bash "$here/man_page.sh" "$work/hinded.1" "$version" "${program[@]}" >"$work/out" 2>&1 && got=pass
     line=$(grep -m 1 '^FAIL' "$work/out")
-    if [[ $got == fail ]] && ! { [[ $line =~ (display|table|request)\ at\ line\ ([0-9]+) ]] && ((BASH_REMATCH[2] >= from)); }; then
+    if [[ $1 == fail-page && $got == fail && $line != *"the page has no "* ]]; then
+        echo "FAIL: $name: man_page.sh's first failure is not that the page has no checked example; its output:"
+        sed 's/^/    /' "$work/out"
+        failed=1
+    elif [[ $1 != fail-page && $got == fail ]] && ! { [[ $line =~ (display|table|request)\ at\ line\ ([0-9]+) ]] && ((BASH_REMATCH[2] >= from)); }; then
         echo "FAIL: $name: man_page.sh's first failure does not name a display, table or request at line $from or later; its output:"
         sed 's/^/    /' "$work/out"
         failed=1
@@ -55,6 +60,12 @@ equal+='\n1.\t5\t0\n2.\t5\t0\n3.\t5\t0\n4.\t5\t0\n5.\t5\t0\nMax erinevus = 0'
 wrong=${equal/Keskmine = 5/Keskmine = 5.2}
 # Its first line, the prompts and the mean, and the rest.
 equal_mean=${equal%%\\n*} equal_rows=${equal#*\\n}
+# Five grades 0, what hinded writes for input that is no number from the start.
+zeros=${equal//\\t5\\t0/\\t0\\t0}
+zeros=${zeros/Keskmine = 5/Keskmine = 0}
+# A command whose printf makes the input 0 9 8 10 4 of its %d, where its text,
+# given as it is, gives five grades 0.
+percent="\$ printf '%d 9 8 10 4\\\\en' | hinded"
 # Input that is no number after a grade, 6, 0, 0, 0, 0.
 no_number="\$ printf '6 x\\\\en' | hinded"
 no_number+='\nSisesta 1. hinne: Sisesta 2. hinne: Sisesta 3. hinne: Sisesta 4. hinne: Sisesta 5. hinne: Keskmine = 1.2'
@@ -83,8 +94,12 @@ fail|a second example, of input that is no number, a deviation wrong|.EX\n${no_n
 fail|a second example, of input that is no number, its black sheep wrong|.EX\n${no_number/lambad on 1/lambad on 2}\n.EE
 fail|a second example, of input that is no number, its last blanks lost|.EX\n$blanks_lost\n.EE
 fail|a second example, its command with a % in it|.EX\n${command/5 5 5 5 5/5 5 5 5 %d}\n$equal\n.EE
+fail|a second example, its command's % making the shell's input other than its text|.EX\n$percent\n$zeros\n.EE
+fail|a second example, its command piping hinded on to another program|.EX\n$command | grep Max\n$equal\n.EE
 pass|a display of the shell|.nf\n\$ man hinded\n.fi
 fail|the report alone in .nf, which nothing checks|.nf\nKeskmine = 5\nMax erinevus = 0\n.fi
+fail|the mean alone in .nf, its one word capitalised, which nothing checks|.nf\nKeskmine = 7.8\n.fi
+fail|the mean alone in .nf, its word split by \\&, which nothing checks|.nf\nK\\\\&eskmine = 7.6\n.fi
 fail|an example in .nf, its mean wrong|.nf\n$command\n$wrong\n.fi
 fail|an example in 'nf, its mean wrong|'nf\n$command\n$wrong\n'fi
 fail|rows alone in .nf, blanks for tabs, which nothing checks|.nf\n1. 8 0.2\n2. 9 1.2\n.fi
@@ -113,6 +128,9 @@ zcat -f "$page" | sed 's/^Mustad lambad on 5\\ \\ $/&4\\ \\ /' >"$work/hinded.1"
 expect fail 'the example, a black sheep too many'
 zcat -f "$page" | sed 's/^\(Mustad lambad on 5\)\\ \\ $/\1/' >"$work/hinded.1"
 expect fail 'the example, its last blanks lost'
+zcat -f "$page" | sed '/^\.RS 4$/,/^\.RE$/c\
+For the grades 8 9 8 10 4 the report ends with Mustad lambad on 5.' >"$work/hinded.1"
+expect fail-page 'the page with its example told in prose'
 
 ((failed == 0)) && echo "man_page.sh checks every display that shows what hinded writes"
 exit $failed
