@@ -86,6 +86,9 @@ pass|a second dialogue in a footnote|Five equal grades.[^9]\n\n[^9]: Their repor
 fail, in a footnote|a second dialogue in a footnote, its mean wrong|Five equal grades.[^9]\n\n[^9]: Their report:\n    \`\`\`\n    ${wrong//\\n/\\n    }\n    \`\`\`
 pass|a second dialogue in HTML's <pre>|<pre>\n$equal\n</pre>
 fail|a second dialogue in HTML's <pre>, its mean wrong|<pre>\n$wrong\n</pre>
+pass|a second dialogue in HTML's <pre>, its lines parted by <br>|<pre>${equal//\\n/<br>}</pre>
+fail|a second dialogue in HTML's <pre>, its lines parted by <br>, its mean wrong|<pre>${wrong//\\n/<br>}</pre>
+fail|the mean alone in HTML's <pre>, its first letter a character reference|<pre>&#75;eskmine = 7.8\n</pre>
 fail|the report alone in HTML's <pre>, its words in tags|<pre><b>Keskmine</b> = 5\n</pre>
 fail, in a table cell|the report alone in HTML's <pre> in a table cell|| Grades | Report |\n|---|---|\n| 5 5 5 5 5 | <pre>Keskmine = 5</pre> |
 fail|the report alone, which nothing checks|\`\`\`\nKeskmine = 7.8\nMax erinevus = 3.8\n\`\`\`
