@@ -172,6 +172,14 @@ PYTHON
 # readme_example.sh, in its source or as it is shown, must show a command that
 # gives the program its input, and then what it writes for it: printf of input
 # with no quote, no % and no backslash but those of line ends, "\n".
+# seen FILE...: FILE as it is read for the program's text: without the
+# characters that show nothing (a soft hyphen, a zero-width space, joiner or
+# no-break, a byte order mark), a no-break space as a blank and a minus sign
+# as a hyphen-minus, so that none of them hides a word or a number from it.
+seen() {
+    LC_ALL=C sed -e 's/\xc2\xad\|\xe2\x80\x8b\|\xe2\x80\x8c\|\xe2\x80\x8d\|\xe2\x81\xa0\|\xef\xbb\xbf//g' \
+        -e 's/\xc2\xa0/ /g' -e 's/\xe2\x88\x92/-/g' "$@"
+}
 shows_program='hinne|keskmine|erinevus|lambad|^[[:space:]]*[1-5]\.([[:space:]]|\\t)+[-+]?[0-9]'
 command_line="^\\\$ printf '(([^'\\\\%]|\\\\n)*)' \\| hinded\$"
 title=$(grep -m 1 "^[.']TH" "$work/source")
@@ -189,7 +197,7 @@ checked=0 k=0
 while read -r first last; do
     k=$((k + 1))
     text=$work/display-$k.text
-    grep -q -i -E "$shows_program" "$work/display-$k" "$text" || continue
+    seen "$work/display-$k" "$text" | grep -q -i -E "$shows_program" || continue
     label="the display at line $first of the page's source"
     if [[ ! $(head -n 1 "$text") =~ $command_line ]]; then
         echo "FAIL: $label shows what hinded writes, but not after a command that gives it input, \$ printf 'INPUT' | hinded: nothing checks it; mandoc shows:"
@@ -224,7 +232,7 @@ else
     k=0
     while read -r first last; do
         k=$((k + 1))
-        grep -q -i -E "$shows_program" "$work/page.pre-$k" "$work/display-$k.text" || continue
+        seen "$work/page.pre-$k" "$work/display-$k.text" | grep -q -i -E "$shows_program" || continue
         cmp -s "$work/page.pre-$k" "$work/display-$k.text" && continue
         echo "FAIL: the display at line $first of the page's source shows in the whole page other text than alone, which is what is checked:"
         show_difference "$work/page.pre-$k" "$work/display-$k.text" "in the page" "alone" | sed 's/^/  /'
@@ -245,7 +253,7 @@ else
     n=0
     while read -r line; do
         n=$((n + 1))
-        grep -q -i -E "$shows_program" "$work/page.table-$n" || continue
+        seen "$work/page.table-$n" | grep -q -i -E "$shows_program" || continue
         echo "FAIL: the table at line $line of the page's source shows what hinded writes, but in a table's columns, not as its lines: nothing checks it; mandoc shows:"
         head -n 3 "$work/page.table-$n" | cat -A | sed 's/^/  /'
         failed=1

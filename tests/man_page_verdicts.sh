@@ -106,6 +106,10 @@ fail|rows alone in .nf, blanks for tabs, which nothing checks|.nf\n1. 8 0.2\n2. 
 fail|a row alone in .nf, indented, which nothing checks|.nf\n  4.\t10\t2.2\n.fi
 fail|a row alone in .nf, roff's \\t for its tabs, which nothing checks|.nf\n4.\\\\t10\\\\t2.2\n.fi
 fail|a prompt alone in .nf, without its colon, which nothing checks|.nf\nSisesta 1. hinne\n.fi
+fail|a row alone in .nf, a minus sign before its grade, which nothing checks|.nf\n1.\t\\\\(mi8\t0.2\n.fi
+fail|the mean alone in .nf, a soft hyphen in its word, which nothing checks|.nf\nKesk\\\\[u00AD]mine = 7.8\n.fi
+fail|the largest deviation alone in .nf, a zero-width space in its word, which nothing checks|.nf\nMax eri\\\\[u200B]nevus = 3.8\n.fi
+fail|an example, a minus sign for a deviation's, its text another|.EX\n${no_number/2.\\t0\\t-1.2/2.\\t0\\t\\\\\\\\(mi1.2}\n.EE
 fail|an example, roff's \\t for its tabs|.EX\n$command\n${equal//\\t/\\\\t}\n.EE
 fail|rows of the report in a table, which nothing checks|.TS\nl l l.\n1.\t5\t0\n2.\t5\t0\n.TE
 fail|a row of the report in a table, its cells parted by ;, which nothing checks|.TS\ntab(;);\nl l l.\n1.;5;0\n.TE

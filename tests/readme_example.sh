@@ -35,6 +35,14 @@ done
 # in small letters or capitals, or is laid out as a grade's row: a position, a
 # blank or a tab (roff's \t too), and a number. Loosely, so that a block that
 # shows the text in another layout is refused, not passed over unread.
+# seen FILE...: FILE as it is read for the program's text: without the
+# characters that show nothing (a soft hyphen, a zero-width space, joiner or
+# no-break, a byte order mark), a no-break space as a blank and a minus sign
+# as a hyphen-minus, so that none of them hides a word or a number from it.
+seen() {
+    LC_ALL=C sed -e 's/\xc2\xad\|\xe2\x80\x8b\|\xe2\x80\x8c\|\xe2\x80\x8d\|\xe2\x81\xa0\|\xef\xbb\xbf//g' \
+        -e 's/\xc2\xa0/ /g' -e 's/\xe2\x88\x92/-/g' "$@"
+}
 shows_program='hinne|keskmine|erinevus|lambad|^[[:space:]]*[1-5]\.([[:space:]]|\\t)+[-+]?[0-9]'
 extensions=(-e table -e strikethrough -e autolink -e tagfilter -e tasklist -e footnotes)
 if ! cmark-gfm --sourcepos "${extensions[@]}" -t xml "$readme" >"$work/tree.xml"; then
@@ -202,7 +210,7 @@ input_block=$(cat "$work/input" 2>/dev/null)
 input_checked=1
 for n in "${!index[@]}"; do
     block=$work/block-$((n + 1)) label="$name's ${index[n]}"
-    grep -q -i -E "$shows_program" "$block" || continue
+    seen "$block" | grep -q -i -E "$shows_program" || continue
     if [[ $(head -n 1 "$block") == "$prompts"* ]]; then
         written "${first_grades[@]}"
         head -n "$(wc -l <"$block")" "$work/written" >"$work/from_file"

@@ -98,6 +98,11 @@ fail|rows alone, blanks for tabs, which nothing checks|\`\`\`\n1. 8 0.2\n2. 9 1.
 fail|a row alone, indented, which nothing checks|\`\`\`\n  4.\t10\t2.2\n\`\`\`
 fail|a prompt alone, without its colon, which nothing checks|\`\`\`\nSisesta 1. hinne\n\`\`\`
 fail|the mean alone, in small letters, which nothing checks|\`\`\`\nkeskmine = 7.8\n\`\`\`
+fail|a row alone, a minus sign before its grade, which nothing checks|\`\`\`\n1.\t\u22128\t0.2\n\`\`\`
+fail|a row alone, no-break spaces for tabs, which nothing checks|\`\`\`\n1.\u00a08\u00a00.2\n\`\`\`
+fail|the mean alone, a soft hyphen in its word, which nothing checks|\`\`\`\nKesk\u00admine = 7.8\n\`\`\`
+fail|the largest deviation alone, a zero-width space in its word, which nothing checks|\`\`\`\nMax eri\u200bnevus = 3.8\n\`\`\`
+fail|a second dialogue, a minus sign for a deviation's, its bytes another|\`\`\`\n${sheep/-2/\u22122}\n\`\`\`
 pass|the report's words in code spans of prose|The report begins with \`Keskmine = 7.8\` and ends with \`Mustad lambad on 5\`.
 pass|the grades from a file, again|\`\`\`\n${prompts}Keskmine = 7.8\n\`\`\`
 pass|the grades from a file, two lines|\`\`\`\n${prompts}Keskmine = 7.8\n1.\t8\t0.2\n\`\`\`
