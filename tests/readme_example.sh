@@ -6,7 +6,8 @@
 # cmark-gfm, its parser, reads README.md with the extensions that GitHub
 # turns on: each code block, fenced or indented, wherever it stands (in a list
 # item, a block quote or a footnote too), and the text of each HTML <pre> (in a
-# table cell too). Its first block is of the first kind:
+# table cell too). A table, GitHub's or HTML's, that shows it is refused, as
+# its columns are not the program's lines. Its first block is of the first kind:
 # a dialogue at a terminal, the five grades typed after their prompts, and
 # then the report. The grades are given to the program, and what a terminal
 # would show of that must be the block to the byte. At a terminal the grade
@@ -29,7 +30,8 @@ done
 
 # Each block goes to $work/block-N, and line N of $work/blocks says what and
 # where it is, as "block at line 12, in a list item" or "<pre> at line 40, in a
-# table cell"; the number of the code block under "**Input.**" goes to
+# table cell" (a table's text, a row a line and its cells parted by tabs, as
+# "table" or "<table>"); the number of the code block under "**Input.**" goes to
 # $work/input.
 # A block shows the program's text where a line of it holds one of its words,
 # in small letters or capitals, or is laid out as a grade's row: a position, a
@@ -79,6 +81,7 @@ class Pre(html.parser.HTMLParser):
         super().__init__(convert_charrefs=True)
         self.where, self.line, self.tag_line = where, line, 0
         self.depth, self.just_opened = 0, False
+        self.table, self.first_cell, self.in_cell = None, False, False
 
     def handle_starttag(self, tag, attrs):
         self.just_opened = False
@@ -90,11 +93,26 @@ class Pre(html.parser.HTMLParser):
             self.depth += 1
         elif tag == "br" and self.depth:
             blocks[-1][3] += "\n"
+        elif tag == "table" and self.table is None:
+            line = self.tag_line if self.line is None else self.line + self.getpos()[0] - 1
+            self.table = ["<table>", line, self.where, ""]
+        elif tag == "tr" and self.table:
+            self.table[3] += "\n" if self.table[3] else ""
+            self.first_cell = True
+        elif tag in ("td", "th") and self.table:
+            self.table[3] += "" if self.first_cell else "\t"
+            self.first_cell, self.in_cell = False, True
 
     def handle_endtag(self, tag):
         self.just_opened = False
         if tag == "pre" and self.depth:
             self.depth -= 1
+        elif tag in ("td", "th"):
+            self.in_cell = False
+        elif tag == "table" and self.table:
+            # After the <pre> in its cells, which are read as blocks of their own.
+            blocks.append(self.table)
+            self.table = None
 
     def handle_data(self, data):
         if self.depth:
@@ -102,6 +120,8 @@ class Pre(html.parser.HTMLParser):
             if self.just_opened and data.startswith("\n"):
                 data = data[1:]
             blocks[-1][3] += data
+        elif self.table and self.in_cell:
+            self.table[3] += data
         self.just_opened = False
 
 
@@ -141,6 +161,12 @@ def walk(node, where):
             pre = Pre(where, line_of(child))
             pre.feed(child.text or "")
             pre.close()
+        elif kind == "table":
+            walk(child, inner)
+            # A row a line, its cells parted by tabs, after the <pre> in its cells.
+            rows = ["\t".join("".join(text.text or "" for text in cell.iter() if text.tag in (ns + "text", ns + "code"))
+                              for cell in row) for row in child]
+            blocks.append(["table", line_of(child), where, "\n".join(rows)])
         elif kind in ("paragraph", "heading", "table_cell"):
             pre = Pre(inner)
             inline_html(child, pre)
@@ -211,6 +237,11 @@ input_checked=1
 for n in "${!index[@]}"; do
     block=$work/block-$((n + 1)) label="$name's ${index[n]}"
     seen "$block" | grep -q -i -E "$shows_program" || continue
+    if [[ ${index[n]} == table* || ${index[n]} == '<table>'* ]]; then
+        check "$label shows what hinded writes, but in a table's columns, not as its lines: nothing checks it" 1 \
+            "$(head -n 3 "$block" | cat -A)"
+        continue
+    fi
     if [[ $(head -n 1 "$block") == "$prompts"* ]]; then
         written "${first_grades[@]}"
         head -n "$(wc -l <"$block")" "$work/written" >"$work/from_file"

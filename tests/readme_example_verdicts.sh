@@ -108,6 +108,9 @@ pass|the grades from a file, again|\`\`\`\n${prompts}Keskmine = 7.8\n\`\`\`
 pass|the grades from a file, two lines|\`\`\`\n${prompts}Keskmine = 7.8\n1.\t8\t0.2\n\`\`\`
 fail|the grades from a file, the mean wrong|\`\`\`\n${prompts}Keskmine = 7.6\n\`\`\`
 fail|the grades from a file, two lines, the second wrong|\`\`\`\n${prompts}Keskmine = 7.8\n1.\t8\t0.3\n\`\`\`
+fail|rows of the report in a table, which nothing checks|| Position | Grade | Deviation |\n|---|---|---|\n| 5. | 4 | -3.8 |
+fail|rows of the report in an HTML table, which nothing checks|<table>\n<tr><td>5.</td><td>4</td><td>-3.8</td></tr>\n</table>
+pass|a table of other text|| Preset | What it builds |\n|---|---|\n| default | the program |
 pass|a block of the shell|\`\`\`sh\nbuild/default/hinded < grades.txt\n\`\`\`
 EOF
 # The first block's last line made another: its black sheep, its blanks.
