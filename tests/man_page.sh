@@ -3,8 +3,9 @@
 # version, both man and mandoc give it the header and footer of a program's
 # page of its own version, and each of its displays (.EX or .nf, as mandoc's
 # parser finds them) that shows what the program writes shows, as mandoc
-# renders it, a command that gives it input and then what it writes for that;
-# at least one is; and no tbl table shows it.
+# renders it alone and as it renders it in the whole page, a command that
+# gives it input and then what it writes for that; at least one is; no tbl
+# table shows it; and no request makes text of a name or other text of text.
 # Arguments: PAGE (hinded.1, or hinded.1.gz) VERSION COMMAND..., COMMAND being
 # the program or an emulator followed by it.
 set -u
