@@ -99,6 +99,8 @@ changed changed_libc "$libc_sums" "/$(sed -n 's|^[0-9a-f]*  \(\(usr/\)\?lib/x86_
 # /etc/magic changed by the administrator, a conffile, which file reads for dh.
 database changed_conffile
 sed 's|^ /etc/magic [0-9a-f]*$| /etc/magic 00000000000000000000000000000000|' /var/lib/dpkg/status >"$work/changed_conffile/status"
+# Its package by dpkg's own name: libmagic1 on Debian 12, libmagic1t64 on Debian 13.
+magic_package=$(dpkg-query -S /etc/magic | sed 's/: .*//')
 # dpkg-buildpackage held by another package than dpkg-dev, dash, as a
 # package that ships its own would.
 database moved_root
@@ -366,6 +368,6 @@ a FIFO of /dev/shm|amd64|db|no package's: $shm_fifo|native read:$shm_fifo
 a folder that no package holds, listed|amd64|db|no package's: $work/include|native read:$work/include
 the folders of /usr/local and of packages, listed|amd64|db||native read:/usr/local/include read:/usr/include read:/etc/dpkg/dpkg.cfg.d
 a program that ran and is gone, outside the build tree|amd64|db|a program that ran and is gone, its interpreter unknown: $work/gone.sh|native ran:$work/gone.sh
-a conffile changed by the administrator, which the build read|amd64|changed_conffile|changed: /etc/magic, of libmagic1:amd64 (dpkg --verify: ??5??????|native read:/etc/magic
+a conffile changed by the administrator, which the build read|amd64|changed_conffile|changed: /etc/magic, of $magic_package (dpkg --verify: ??5??????|native read:/etc/magic
 EOF
 finish
