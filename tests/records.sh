@@ -123,15 +123,23 @@ changelog_fields() {
 # and, where given, FILE by hand, in a folder with debian/control and the
 # package's changelog: dpkg-genchanges lists what debian/files names, the
 # package with its own Section and Priority, and the .buildinfo with them.
-genchanges() {
-    local section priority
+# dpkg_folder NAME FILE...: $work/NAME, with debian/control, the package's
+# changelog, and a debian/files that lists the package and FILEs with its
+# Section and Priority, and FILE by hand where given.
+dpkg_folder() {
+    local into=$work/$1 section priority name
+    shift
     section=$(dpkg-deb -f "$deb" Section) && priority=$(dpkg-deb -f "$deb" Priority) || return 1
-    mkdir -p "$work/genchanges/debian" && cp "$source/debian/control" "$work/changelog" "$work/genchanges/debian/" || return 1
+    mkdir -p "$into/debian" && cp "$source/debian/control" "$work/changelog" "$into/debian/" || return 1
     {
-        echo "$(basename "$deb") $section $priority"
-        echo "$(basename "$stem").buildinfo $section $priority"
+        for name in "$deb" "$@"; do
+            echo "$(basename "$name") $section $priority"
+        done
         [[ -z $other ]] || echo "$(basename "$other") byhand -"
-    } >"$work/genchanges/debian/files"
+    } >"$into/debian/files"
+}
+genchanges() {
+    dpkg_folder genchanges "$stem.buildinfo" || return 1
     (cd "$work/genchanges" && DEB_HOST_ARCH=$machine dpkg-genchanges -b -u"$folder" -O"$work/genchanges.changes") || return 1
     read_record DPKG-GENCHANGES FILE_CHANGES "$work/genchanges.changes"
 }
@@ -149,13 +157,7 @@ as_genchanges() {
 # by hand, in a folder as genchanges' is: its Format and its lists of files,
 # which name no other.
 genbuildinfo() {
-    local section priority
-    section=$(dpkg-deb -f "$deb" Section) && priority=$(dpkg-deb -f "$deb" Priority) || return 1
-    mkdir -p "$work/genbuildinfo/debian" && cp "$source/debian/control" "$work/changelog" "$work/genbuildinfo/debian/" || return 1
-    {
-        echo "$(basename "$deb") $section $priority"
-        [[ -z $other ]] || echo "$(basename "$other") byhand -"
-    } >"$work/genbuildinfo/debian/files"
+    dpkg_folder genbuildinfo || return 1
     (cd "$work/genbuildinfo" && DEB_HOST_ARCH=$machine dpkg-genbuildinfo --build=any -u"$folder" -O"$work/genbuildinfo.buildinfo") &&
         read_record DPKG-GENBUILDINFO FILE_BUILDINFO "$work/genbuildinfo.buildinfo" || return 1
     # This machine's own, where the release is built.
