@@ -73,7 +73,7 @@ asked about and fails, and so does a link that is not.
 Each file that the linker opens, as it lists them itself when the link
 command runs again with -Wl,--trace (its output in a scratch folder),
 however the command reaches it (its words, -Wl, -L and -l, a response file,
-a specs file, the compiler's defaults), must be an object of a compile
+a file of driver settings, the compiler's defaults), must be an object of a compile
 examined here, an archive each member of which is one by its bytes (ar p),
 or a file of an installed package (dpkg-query -S) outside the sources and
 the build tree: an object or archive made before the build, at configure
@@ -81,7 +81,7 @@ time or by another command, or an archive that another command adds a member
 to, fails.
 
 The link may give the linker no -z keyword (execstack, noseparate-code,
-norelro, lazy), however it passes it, and name no specs file, that dpkg's
+norelro, lazy), however it passes it, and name no file of driver settings, that dpkg's
 LDFLAGS do not give. The link command must hold every one of LDFLAGS; what
 they make of the program (RELRO, immediate binding, PIE) hardening-check
 reads in the package's program (deb_package.sh).
@@ -778,7 +778,7 @@ def traced_inputs(link):
     """The files that the linker opens for LINK, as it lists them itself
     (--trace), run again with its output in a scratch folder: the objects, the
     archives (a member of one named with it), the libraries and the scripts that
-    its arguments, a response file, a specs file or the compiler's own defaults
+    its arguments, a response file, a file of driver settings or the compiler's own defaults
     give it, by the names it opens them by, relative to the build tree; or None
     and the compiler's complaint."""
     with tempfile.TemporaryDirectory() as scratch:
@@ -921,7 +921,7 @@ for option in not_dpkgs(link, compile_flags + link_flags):
           "that they make")
     failed = 1
 # What the link tells the linker of the program's layout (-z execstack,
-# noseparate-code, norelro, lazy) and a specs file, which may tell it
+# noseparate-code, norelro, lazy) and a file of driver settings, which may tell it
 # anything, are dpkg's LDFLAGS' alone.
 for keyword in dict.fromkeys(linker_keywords(link)):
     if keyword not in linker_keywords(link_flags):
@@ -929,7 +929,7 @@ for keyword in dict.fromkeys(linker_keywords(link)):
               "sets the program's layout")
         failed = 1
 for option in not_dpkgs(link, link_flags, re.compile(r"--?specs(?:=.*)?")):
-    print(f"FAIL: linking hinded: the command has {option}, which dpkg's LDFLAGS do not: a specs file may give "
+    print(f"FAIL: linking hinded: the command has {option}, which dpkg's LDFLAGS do not: the file of driver settings that it names may give "
           "the linker anything")
     failed = 1
 missing = [flag for flag in link_flags if flag not in link]

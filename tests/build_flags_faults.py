@@ -99,7 +99,7 @@ def case(expected="", fault="", machines=None, probe=PROBE, rules=RULES_OPTIONS,
     an object or archive beside the probe, made before the build with
     PREBUILT_FLAGS and linked into hinded as LINKED names it (its {path}
     alone, as a library of a path is, or in other words, in a response file
-    "@" or a specs file "-specs"), or put into an archive of the first
+    "@" or a file of driver settings, "-specs"), or put into an archive of the first
     compile's object (ARCHIVE "post_build", as a POST_BUILD ar r does) or
     into one that a command with no input makes ("custom"), and
     whether an object that add_custom_command makes (cd ... && compiler) is
@@ -110,7 +110,7 @@ def case(expected="", fault="", machines=None, probe=PROBE, rules=RULES_OPTIONS,
     a launcher that runs the probe's compiler, or the link's
     (CMAKE_CXX_COMPILER_LAUNCHER, CMAKE_CXX_LINKER_LAUNCHER), and whether the
     compiler answers no -Q --help=..., as clang does not (SILENT_COMPILER),
-    and the text of a specs file weak.specs in the tree, for the link to name."""
+    and the text of a file of driver settings, weak.specs, in the tree, for the link to name."""
     return dict(expected=expected, fault=fault, machines=machines, probe=probe, rules=rules, first=first,
                 headers=headers or {}, elsewhere=elsewhere or {}, links=links or {}, built=built or {},
                 prebuilt=prebuilt, linked=linked, archive=archive, custom=custom, library=library,
