@@ -915,9 +915,12 @@ declare -A plants=(
 )
 start='    dialoog(std::cin, std::cout);'
 # Each copy's program, at its start, appends a line to the log of starts: its
-# pid, its ancestors' pids (as /proc has each one's parent) and the test that
-# the environment names, if any; a test is one that starts the program where
-# it is among them, by whatever name, link or loader it starts the program.
+# pid, its ancestors' pids (as /proc has each one's parent), each with the
+# time it started, and the test that the environment names, if any; a test is
+# one that starts the program where it is among them, by whatever name, link
+# or loader it starts the program. A pid alone is not a process: on a busy
+# machine a runner's pid is soon another's, and the starts of one test were
+# taken for another's.
 starts=$work/starts.log
 : >"$starts"
 # Writable by a test's other user too.
@@ -928,14 +931,17 @@ logging_start="    // NOLINTBEGIN
         std::ofstream starts(\"$(sed 's/[\\"]/\\&/g' <<<"$starts")\", std::ios::app);
         starts << ::getpid() << '\\t';
         for (long pid = ::getppid(); pid > 1;) {
-            starts << pid << ' ';
             std::ifstream stat(\"/proc/\" + std::to_string(pid) + \"/stat\");
             std::string line;
             std::getline(stat, line);
             std::istringstream rest(line.substr(line.rfind(')') + 1));
-            char state = 0;
-            if (!(rest >> state >> pid))
+            std::string field[20];
+            for (auto &value : field)
+                rest >> value;
+            if (!rest)
                 break;
+            starts << pid << ':' << field[19] << ' ';
+            pid = std::atol(field[1].c_str());
         }
         const char *test = std::getenv(\"HINDED_SANITIZERS_TEST\");
         starts << '\\t' << (test ? test : \"\") << std::endl;
@@ -1024,12 +1030,13 @@ run_tests() {
 
 # The tests that run the program are found by what they do, not by how they
 # name it: in the copy with the heap read past a block, every test that the
-# sanitize preset runs is run, a few at a time, each by a shell whose pid is
-# kept; a test that the copy's program logs a start in (by its pid among the
-# program's ancestors, or by the test that the environment names) must fail
-# on the report. One that starts none may pass or fail. No test runs under a
-# tracer, under which a sanitized program's LeakSanitizer fails its end and a
-# test can stop before it starts the program.
+# sanitize preset runs is run, a few at a time, each by a shell whose pid and
+# start time are kept; a test that the copy's program logs a start in (by that
+# pid and time among the program's ancestors', or by the test that the
+# environment names) must fail on the report. One that starts none may pass
+# or fail. No test runs under a tracer, under which a sanitized program's
+# LeakSanitizer fails its end and a test can stop before it starts the
+# program.
 begun=$EPOCHREALTIME
 for fault in "${!plants[@]}"; do
     plant "$fault" >"$work/$fault.plant" 2>&1 &
@@ -1042,8 +1049,11 @@ for name in "${every[@]}"; do
     while (($(jobs -r -p | wc -l) >= $(nproc))); do
         wait -n || true # a test's own verdict is read from its log
     done
-    test_run "$work/overread/build" "$work/overread.log-$(file "$name")" "$name" &
-    printf '%s\t%s\n' "$!" "$name" >>"$work/runners"
+    {
+        started=$(</proc/$BASHPID/stat) && read -r -a field <<<"${started##*) }" &&
+            printf '%s:%s\t%s\n' "$BASHPID" "${field[19]}" "$name" >>"$work/runners"
+        test_run "$work/overread/build" "$work/overread.log-$(file "$name")" "$name"
+    } &
 done
 wait
 copied=$work/overread/build/$(realpath --relative-to="$tree" "$hinded")
