@@ -69,17 +69,26 @@ step() {
 }
 
 # verdicts CASE...: for each CASE, "NAME|SAID|...", whose check was started in
-# the background with its process id in $work/N.pid and its output in
-# $work/N.out (N the case's place, from 0), waits for it and holds it to SAID:
-# empty, the check must pass; else it must fail, saying SAID. A case without
-# a pid file was never started, and has been counted already.
+# the background with its output in $work/N.out and its exit status written,
+# at its end, to $work/N.status, made empty before it starts (N the case's
+# place, from 0), waits for them all and holds each to SAID: empty, the check
+# must pass; else it must fail, saying SAID. A case without a status file was
+# never started, and has been counted already; one whose status stayed empty
+# ended without one, and fails. The status is the check's own word, not
+# wait's on a pid: the checks start thousands of processes, and where pids
+# wrap, a pid kept for one case can be another's by the time it is waited for.
 verdicts() {
     local i=0 name said status
+    wait
     for entry; do
         IFS='|' read -r name said _ <<<"$entry"
-        if [[ -f $work/$i.pid ]]; then
-            wait "$(cat "$work/$i.pid")"
-            status=$?
+        if [[ -f $work/$i.status ]]; then
+            status=$(<"$work/$i.status")
+            [[ $status =~ ^[0-9]+$ ]] || {
+                check "$name: ended with an exit status" 1 "$(cat "$work/$i.out")"
+                i=$((i + 1))
+                continue
+            }
             if [[ -z $said ]]; then
                 check "$name: passes" "$status" "$(cat "$work/$i.out")"
             else

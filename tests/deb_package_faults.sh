@@ -193,8 +193,11 @@ for i in "${!cases[@]}"; do
     [[ $how != *unclamped* ]] || build=(env -u SOURCE_DATE_EPOCH "${build[@]}")
     "${build[@]}" "$work/$i" "$work/$i.deb" >/dev/null || { check "$name: built" 1; continue; }
     [[ $how != *repacked* ]] || repacked "$work/$i.deb" || { check "$name: repacked" 1; continue; }
-    (cd "$work" && exec bash "$checker" "$work/$i.deb" "$version" "$license" "$dsc" "$tree") >"$work/$i.out" 2>&1 &
-    echo $! >"$work/$i.pid"
+    : >"$work/$i.status"
+    {
+        (cd "$work" && exec bash "$checker" "$work/$i.deb" "$version" "$license" "$dsc" "$tree") >"$work/$i.out" 2>&1
+        echo $? >"$work/$i.status"
+    } &
 done
 verdicts "${cases[@]}"
 finish

@@ -137,8 +137,11 @@ for i in "${!cases[@]}"; do
     (cd "$work/$i" && "$fault" "$argument") >"$work/$i.out" 2>&1 || { check "$case: made" 1 "$(cat "$work/$i.out")"; continue; }
     given=("$work/$i/$(basename "$zip")" "$maker" "$windows")
     [[ $fault != as_another_machines ]] || given=()
-    bash "$checker" "$work/$i/$name.deb" "$compiler" "$source" "${given[@]}" >"$work/$i.out" 2>&1 &
-    echo $! >"$work/$i.pid"
+    : >"$work/$i.status"
+    {
+        bash "$checker" "$work/$i/$name.deb" "$compiler" "$source" "${given[@]}" >"$work/$i.out" 2>&1
+        echo $? >"$work/$i.status"
+    } &
 done
 verdicts "${cases[@]}"
 finish
