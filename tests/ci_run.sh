@@ -284,6 +284,40 @@ same() {
     fi
 }
 
+# collapse SERIES [WHAT]: the output of one run of a series of runs of CI,
+# on the standard input, each finding with the lines after it that show it;
+# but a finding that an earlier run of SERIES showed, alike but for its
+# numbers, its CI and the run's own WHAT, and any beyond the run's first
+# three, each left out and counted. One fault makes every run fail, each
+# alike: the first says what it is, and the rest would bury it.
+# collapsed SERIES: how many were left out, if any.
+collapse() {
+    awk -v seen="$work/seen-$1" -v what="${2-}" '
+        BEGIN { while ((getline key <seen) > 0) known[key] = 1; close(seen); show = 1 }
+        /^FAIL: / {
+            key = $0
+            if (what != "" && (at = index(key, what))) key = substr(key, 1, at - 1) "..." substr(key, at + length(what))
+            gsub(/[0-9]+/, "N", key)
+            gsub(/CI (true|unset)/, "CI ...", key)
+            show = !(key in known) && shown < 3
+            if (show) {
+                shown++
+                known[key] = 1
+                print key >>seen
+            } else {
+                left++
+            }
+        }
+        show { print }
+        END { if (left) print left >>(seen ".left") }'
+}
+collapsed() {
+    local left
+    left=$(awk '{ n += $1 } END { print n + 0 }' "$work/seen-$1.left" 2>/dev/null)
+    ((left)) && echo "(and $left more FAIL lines of these runs, each like one above or past a run's first three, left out)"
+    rm -f "$work/seen-$1" "$work/seen-$1.left"
+}
+
 # The stages that DEVELOPING.md names, from "then runs" to ", and stops" in
 # its paragraph on .ci/run, read strictly as the list that it is: items
 # between ", " and a last " and ", each "these checks", the layout and the
@@ -656,137 +690,95 @@ exit $failed;
 PERL
 }
 
-# With no stage failing, CI passes and runs those stages on those files, on a
-# CI machine (CI=true) and on a developer's (CI unset) alike, as root and as
-# an unprivileged user, and on a machine that has everything and one that has
-# nothing.
-first=1
-while read -r as ci machine what; do
-    [[ $as == root ]] && as=
-    if [[ $as == user ]]; then
-        if [[ -z $as_user ]]; then
-            echo "this test runs as $(id -un), not as root: the runs above are an unprivileged user's"
-            continue
-        fi
-        as=$as_user
-    fi
-    [[ $ci == unset ]] && ci=
-    attempt 0 ${ci:+"$ci"}
-    if ((first)); then
-        grep -E '^(cmake|clang-format|shellcheck|bench/run|git ls-files)' "$work/log" >"$work/stages"
-        first=0
-    fi
-    if ((status != 0 || began == 0)); then
-        echo "FAIL: with no stage failing, $what, CI exits with status $status after $began stages:"
-        cat "$work/out"
-        exit 1
-    fi
-    echo "with no stage failing, $what: exit status 0"
-    got=$(sed -n -e 's/^clang-format .*/layout/p' -e 's/^shellcheck .*/shellcheck/p' -e 's/^bench\/run.*/benchmark/p' \
-        -e 's/^cmake --workflow --preset \([^ ]*\)$/\1/p' -e 's/^cmake .*/&/p' "$work/log")
-    same "the stages, $what, against DEVELOPING.md's paragraph on .ci/run," "$named_stages" "$got"
-    got=$(sort -u "$work/args/clang-format" 2>/dev/null)
-    same "the C and C++ sources given to clang-format, $what," "$sources" "$got"
-    got=$(sort -u "$work/args/shellcheck" 2>/dev/null)
-    same "the shell scripts given to shellcheck, $what," "$scripts" "$got"
-    lint_options "$what"
-    [[ $machine == fresh ]] || continue
-    grep -E '^(apt-get|dpkg --add-architecture)( |$)' "$work/log" >"$work/install-steps"
+# What CI reads of its environment: CI, which the runs below are given set
+# and unset, and what bash itself sets; every other variable that it reads it
+# must have set itself before. A branch on another CI system's variable
+# (GITHUB_ACTIONS, GITLAB_CI, ...), on the runner's HOSTNAME or HOME, never runs
+# under the stubs, and there CI would run otherwise: with a test made small,
+# a stage left out. So are refused a read of a variable that the script has
+# not yet set (${NAME}, $NAME, [[ -v NAME ]], NAME in arithmetic), one through
+# another's name (${!NAME}), and the commands that list the environment
+# (printenv, env, compgen).
+# reads_env SCRIPT LABEL: SCRIPT, named LABEL in what it finds, reads no
+# other variable of its environment.
+reads_env() {
+    "$shfmt" -ln bash --to-json <"$1" >"$work/reads.json" || {
+        echo "FAIL: shfmt cannot parse $1"
+        return 1
+    }
+    "$python3" - "$work/reads.json" "$2" "$1" <<'PYTHON'
+import json
+import re
+import sys
 
-    install_check
-done <<'CASES'
-root true  everything CI true
-root unset everything CI unset
-user true  everything CI true, as an unprivileged user
-root true  fresh      CI true, on a machine that has nothing
-root unset fresh      CI unset, on a machine that has nothing
-CASES
-as='' machine=''
+tree, label = json.load(open(sys.argv[1])), sys.argv[2]
+text = open(sys.argv[3], "rb").read()
+# CI, and what bash sets itself, whatever the environment holds.
+known = {"CI", "PWD", "EUID", "UID", "PPID", "BASHPID", "BASH_SOURCE", "BASH_LINENO", "FUNCNAME", "LINENO",
+         "PIPESTATUS", "REPLY", "IFS", "#", "?", "@", "*", "$", "!", "-", "_"}
+name_re = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
+sets, reads = {}, []
 
-# Faults that only a run of CI shows, each planted in the copy's FILE by
-# SED, must fail the checks above, which say WHY: a stage run from a
-# subfolder of the root (a check of the folder by its prefix alone passes
-# it), and shellcheck given an exclusion, or only the errors, outside the
-# findings checked below.
-while IFS='|' read -r why target edit; do
-    saved=$failed
-    cp "$work/tree/$target" "$work/original"
-    sed -i "$edit" "$work/tree/$target"
-    {
-        attempt 0 true
-        lint_options planted
-    } >"$work/verdict" 2>&1
-    cp "$work/original" "$work/tree/$target"
-    failed=$saved
-    if grep -q -F -e "$why" "$work/verdict"; then
-        echo "CI with $target changed by $edit: found, $why"
-    else
-        echo "FAIL: CI with $target changed by $edit: not found as $why:"
-        cat "$work/verdict"
-        failed=1
-    fi
-done <<'PLANTED'
-CI ran stages elsewhere than at the checkout's root|.ci/run|/^cmake --workflow --preset reproducible$/i cd packaging
-shellcheck or clang-format, planted, is given what may hide its findings: -e SC1090|.ci/lint|s/^shellcheck -x/shellcheck -e SC1090 -x/
-shellcheck or clang-format, planted, is given what may hide its findings: -S error|.ci/lint|s/-S warning/-S error/
-shellcheck or clang-format, planted, is given what may hide its findings: --norc|.ci/lint|s/^shellcheck -x/shellcheck --norc -x/
-shellcheck or clang-format, planted, is given what may hide its findings: clang-format: --sort-includes=false --dry-run|.ci/lint|s/^clang-format --dry-run/clang-format --sort-includes=false --dry-run/
-shellcheck or clang-format, planted, is given what may hide its findings: clang-format: --dry-run --Werror --style=LLVM|.ci/lint|s/^clang-format --dry-run --Werror/& --style=LLVM/
-shellcheck or clang-format, planted, is given what may hide its findings: clang-format: --dry-run |.ci/lint|s/^clang-format --dry-run --Werror/clang-format --dry-run/
-PLANTED
 
-# And an install that only simulates, on the machine that has nothing, must
-# be found: apt-get -s, --dry-run, ... installs nothing, and the stages run
-# without what they need.
-machine=fresh
-while IFS='|' read -r edit; do
-    cp "$work/tree/.ci/run" "$work/original"
-    sed -i "$edit" "$work/tree/.ci/run"
-    saved=$failed
-    {
-        attempt 0 true
-        install_check
-    } >"$work/verdict" 2>&1
-    failed=$saved
-    cp "$work/original" "$work/tree/.ci/run"
-    if grep -q 'FAIL: install: apt-get satisfy (call [0-9]*), for real: it only shows what it would do' "$work/verdict"; then
-        echo "CI with .ci/run changed by $edit: found, $(grep -m 1 'for real: it only' "$work/verdict" | cut -c 7-)"
-    else
-        echo "FAIL: CI with .ci/run changed by $edit: not found as an install that only simulates:"
-        cat "$work/verdict"
-        failed=1
-    fi
-done <<'PLANTED'
-s/apt-get satisfy -y/apt-get satisfy -s -y/
-s/apt-get satisfy -y -q/apt-get satisfy -qsy/
-s/apt-get satisfy -y/apt-get satisfy --dry-run -y/
-s/apt-get satisfy -y/apt-get satisfy --no-act -y/
-s/apt-get satisfy -y/apt-get satisfy -o APT::Get::Simulate=true -y/
-PLANTED
-machine=''
+def literal(word):
+    parts = word.get("Parts", []) if isinstance(word, dict) else []
+    return parts[0]["Value"] if len(parts) == 1 and parts[0].get("Type") == "Lit" else None
 
-# Each step of the install failing in turn, on the machine that has nothing:
-# CI must fail there, with no later step nor any stage begun. One whose
-# failure is passed over (|| true, if !, ...) would leave the stages to run
-# without what they need: each would fail far from the cause, or pass with
-# what it checks left out for want of a tool.
-machine=fresh install_fails=0
-while IFS= read -r step; do
-    ((++install_fails))
-    attempt 0 true
-    steps=$(cat "$work/installs")
-    if ((status != 0 && began == 0 && steps == install_fails)); then
-        echo "install step $install_fails failing, ${step:0:60}: exit status $status, nothing after it"
-    else
-        echo "FAIL: install step $install_fails failing, ${step:0:60}: exit status $status, with $((steps - install_fails)) later install steps and $began stages begun"
-        failed=1
-    fi
-done <"$work/install-steps"
-if ((install_fails == 0)); then
-    echo "FAIL: CI installed nothing on the machine that has nothing"
-    failed=1
-fi
-machine='' install_fails=''
+
+def walk(node, arithmetic=False):
+    if isinstance(node, list):
+        for value in node:
+            walk(value, arithmetic)
+        return
+    if not isinstance(node, dict):
+        return
+    kind = node.get("Type")
+    end = node.get("End", {}).get("Offset", 0)
+    if kind is None and "Name" in node and not node.get("Naked"):
+        sets.setdefault(node["Name"]["Value"], end)
+    elif kind == "WordIter":
+        sets.setdefault(node["Name"]["Value"], node["Name"]["End"]["Offset"])
+    elif kind == "CallExpr":
+        args = [literal(arg) for arg in node.get("Args", [])]
+        if args[:1] in (["read"], ["mapfile"], ["readarray"]):
+            for arg in args[1:]:
+                if arg and name_re.fullmatch(arg):
+                    sets.setdefault(arg, end)
+        if args[:1] in (["printenv"], ["env"], ["compgen"]):
+            reads.append((args[0], node["Pos"], args[0]))
+    elif kind == "ParamExp":
+        name = node["Param"]["Value"]
+        if node.get("Excl") and not name.isdigit():
+            reads.append((name, node["Pos"], "${!" + name + "}"))
+        if not name.isdigit():
+            reads.append((name, node["Pos"], None))
+    elif kind == "UnaryTest" and text[node["OpPos"]["Offset"]:][:2] in (b"-v", b"-R"):
+        name = literal(node["X"])
+        if name:
+            reads.append((name, node["Pos"], None))
+    elif kind in ("ArithmExp", "ArithmCmd", "CStyleLoop"):
+        arithmetic = True
+    elif kind == "Lit" and arithmetic and name_re.fullmatch(node["Value"]):
+        reads.append((node["Value"], node["Pos"], None))
+    for key, value in node.items():
+        if key not in ("Pos", "End"):
+            walk(value, arithmetic)
+
+
+walk(tree)
+failed = False
+for name, pos, how in reads:
+    if how or (name not in known and sets.get(name, float("inf")) >= pos["Offset"]):
+        what = f"reads the environment through {how}" if how else f"reads {name}, which it has not set before"
+        print(f"FAIL: {label} line {pos['Line']}: {what}: what hangs on it runs only where the environment holds it, "
+              "as on another CI system's machine, and never in the runs below (CI reads CI alone)")
+        failed = True
+if not failed:
+    print(f"{label} reads of its environment CI alone, and what bash sets")
+sys.exit(failed)
+PYTHON
+}
+reads_env "$source/.ci/lint" .ci/lint || failed=1
 
 # Each stage a statement of .ci/run's own, at its top level, as shfmt's
 # parser reads it: not inside an if, a loop, a case, a function, a subshell
@@ -794,7 +786,7 @@ machine='' install_fails=''
 # with no redirection nor variable set for it alone; and those statements,
 # in their order, DEVELOPING.md's list. A stage left out by a condition that
 # the stubs cannot see (a terminal, a file, the user, a tag) would pass every
-# run above. bash itself can only say whether a script parses; shfmt gives the
+# run below. bash itself can only say whether a script parses; shfmt gives the
 # parse tree. The install branch is not a stage, and its condition stays.
 # Nothing may end CI, or hand it over, before its last stage: no exit,
 # return or exec, no kill and no trap, anywhere in it (set -e ends it on a
@@ -802,7 +794,7 @@ machine='' install_fails=''
 # only the setup's kinds of statement stand beside the stages: variables
 # set, set and cd, an export, an if and a for (the install), and one command
 # run when another fails (git's safe.directory). A top-level [[ $1 ]] &&
-# exit 0, or a git describe || exit 0, passes every run above, whose stubs
+# exit 0, or a git describe || exit 0, passes every run below, whose stubs
 # are given no argument and no tag, and CI would end before its stages.
 # shape RUN: RUN, a .ci/run, holds its stages as DEVELOPING.md's list says.
 shape() {
@@ -810,7 +802,9 @@ shape() {
         echo "FAIL: shfmt cannot parse $1"
         return 1
     fi
-    "$python3" - "$work/run.json" "$named_stages" "$1" <<'PYTHON'
+    local status=0
+    reads_env "$1" .ci/run || status=1
+    "$python3" - "$work/run.json" "$named_stages" "$1" <<'PYTHON' && return $status
 import json
 import sys
 
@@ -887,7 +881,8 @@ for call in walk(tree, is_call):
 # noexec later on lets a stage fail and CI go on, or run nothing); no
 # function, which may take a stage's or a tool's name; no source, . or eval,
 # whose code is another file's or a string's; and no shopt, alias, enable,
-# builtin or command, which change what a name runs.
+# builtin, command or hash, which change what a name runs (hash -p makes
+# cmake run another program).
 set_options = {"errexit", "nounset", "pipefail", "errtrace", "xtrace"}
 
 
@@ -909,7 +904,7 @@ def first_set(call):
     return True
 
 
-changes = {"set", "source", ".", "eval", "shopt", "alias", "enable", "builtin", "command"}
+changes = {"set", "source", ".", "eval", "shopt", "alias", "enable", "builtin", "command", "hash"}
 for node in walk(tree, lambda node: node.get("Type") in ("CallExpr", "FuncDecl")):
     line = node["Pos"]["Line"]
     if node["Type"] == "FuncDecl":
@@ -1055,7 +1050,149 @@ changes how the shell runs|if true; then alias cmake=true; fi
 changes how the shell runs|enable -n set
 changes how the shell runs|if true; then builtin cd .; fi
 changes how the shell runs|if true; then command cmake --version; fi
+changes how the shell runs|if true; then hash -p /bin/true cmake; fi
+reads GITHUB_ACTIONS|if [[ -n ${GITHUB_ACTIONS-} ]]; then export HINDED_DIFFERENTIAL_INPUTS=20; fi
+reads RUNNER_OS|if [[ -v RUNNER_OS ]]; then export HINDED_DIFFERENTIAL_INPUTS=20; fi
+reads GITLAB_CI|if ((GITLAB_CI)); then export HINDED_DIFFERENTIAL_INPUTS=20; fi
+reads the environment through printenv|if printenv BUILDKITE >/dev/null; then export HINDED_DIFFERENTIAL_INPUTS=20; fi
+reads the environment through ${!name}|for name in GITHUB_ACTIONS; do [[ -z ${!name-} ]] || export HINDED_DIFFERENTIAL_INPUTS=20; done
 PLANTED
+
+# With no stage failing, CI passes and runs those stages on those files, on a
+# CI machine (CI=true) and on a developer's (CI unset) alike, as root and as
+# an unprivileged user, and on a machine that has everything and one that has
+# nothing.
+first=1
+while read -r as ci machine what; do
+    [[ $as == root ]] && as=
+    if [[ $as == user ]]; then
+        if [[ -z $as_user ]]; then
+            echo "this test runs as $(id -un), not as root: the runs above are an unprivileged user's"
+            continue
+        fi
+        as=$as_user
+    fi
+    [[ $ci == unset ]] && ci=
+    {
+        attempt 0 ${ci:+"$ci"}
+        if ((first)); then
+            grep -E '^(cmake|clang-format|shellcheck|bench/run|git ls-files)' "$work/log" >"$work/stages"
+            first=0
+        fi
+        if ((status != 0 || began == 0)); then
+            echo "FAIL: with no stage failing, $what, CI exits with status $status after $began stages:" >&2
+            cat "$work/out" >&2
+            exit 1
+        fi
+        echo "with no stage failing, $what: exit status 0"
+        got=$(sed -n -e 's/^clang-format .*/layout/p' -e 's/^shellcheck .*/shellcheck/p' -e 's/^bench\/run.*/benchmark/p' \
+            -e 's/^cmake --workflow --preset \([^ ]*\)$/\1/p' -e 's/^cmake .*/&/p' "$work/log")
+        same "the stages, $what, against DEVELOPING.md's paragraph on .ci/run," "$named_stages" "$got"
+        got=$(sort -u "$work/args/clang-format" 2>/dev/null)
+        same "the C and C++ sources given to clang-format, $what," "$sources" "$got"
+        got=$(sort -u "$work/args/shellcheck" 2>/dev/null)
+        same "the shell scripts given to shellcheck, $what," "$scripts" "$got"
+        lint_options "$what"
+        if [[ $machine == fresh ]]; then
+            grep -E '^(apt-get|dpkg --add-architecture)( |$)' "$work/log" >"$work/install-steps"
+            install_check
+        fi
+    } >"$work/case" 2>&1
+    collapse runs "$what" <"$work/case"
+done <<'CASES'
+root true  everything CI true
+root unset everything CI unset
+user true  everything CI true, as an unprivileged user
+root true  fresh      CI true, on a machine that has nothing
+root unset fresh      CI unset, on a machine that has nothing
+CASES
+as='' machine=''
+collapsed runs
+
+# Faults that only a run of CI shows, each planted in the copy's FILE by
+# SED, must fail the checks above, which say WHY: a stage run from a
+# subfolder of the root (a check of the folder by its prefix alone passes
+# it), and shellcheck given an exclusion, or only the errors, outside the
+# findings checked below.
+while IFS='|' read -r why target edit; do
+    saved=$failed
+    cp "$work/tree/$target" "$work/original"
+    sed -i "$edit" "$work/tree/$target"
+    {
+        attempt 0 true
+        lint_options planted
+    } >"$work/verdict" 2>&1
+    cp "$work/original" "$work/tree/$target"
+    failed=$saved
+    if grep -q -F -e "$why" "$work/verdict"; then
+        echo "CI with $target changed by $edit: found, $why"
+    else
+        echo "FAIL: CI with $target changed by $edit: not found as $why:"
+        cat "$work/verdict"
+        failed=1
+    fi
+done <<'PLANTED'
+CI ran stages elsewhere than at the checkout's root|.ci/run|/^cmake --workflow --preset reproducible$/i cd packaging
+shellcheck or clang-format, planted, is given what may hide its findings: -e SC1090|.ci/lint|s/^shellcheck -x/shellcheck -e SC1090 -x/
+shellcheck or clang-format, planted, is given what may hide its findings: -S error|.ci/lint|s/-S warning/-S error/
+shellcheck or clang-format, planted, is given what may hide its findings: --norc|.ci/lint|s/^shellcheck -x/shellcheck --norc -x/
+shellcheck or clang-format, planted, is given what may hide its findings: clang-format: --sort-includes=false --dry-run|.ci/lint|s/^clang-format --dry-run/clang-format --sort-includes=false --dry-run/
+shellcheck or clang-format, planted, is given what may hide its findings: clang-format: --dry-run --Werror --style=LLVM|.ci/lint|s/^clang-format --dry-run --Werror/& --style=LLVM/
+shellcheck or clang-format, planted, is given what may hide its findings: clang-format: --dry-run |.ci/lint|s/^clang-format --dry-run --Werror/clang-format --dry-run/
+PLANTED
+
+# And an install that only simulates, on the machine that has nothing, must
+# be found: apt-get -s, --dry-run, ... installs nothing, and the stages run
+# without what they need.
+machine=fresh
+while IFS='|' read -r edit; do
+    cp "$work/tree/.ci/run" "$work/original"
+    sed -i "$edit" "$work/tree/.ci/run"
+    saved=$failed
+    {
+        attempt 0 true
+        install_check
+    } >"$work/verdict" 2>&1
+    failed=$saved
+    cp "$work/original" "$work/tree/.ci/run"
+    if grep -q 'FAIL: install: apt-get satisfy (call [0-9]*), for real: it only shows what it would do' "$work/verdict"; then
+        echo "CI with .ci/run changed by $edit: found, $(grep -m 1 'for real: it only' "$work/verdict" | cut -c 7-)"
+    else
+        echo "FAIL: CI with .ci/run changed by $edit: not found as an install that only simulates:"
+        cat "$work/verdict"
+        failed=1
+    fi
+done <<'PLANTED'
+s/apt-get satisfy -y/apt-get satisfy -s -y/
+s/apt-get satisfy -y -q/apt-get satisfy -qsy/
+s/apt-get satisfy -y/apt-get satisfy --dry-run -y/
+s/apt-get satisfy -y/apt-get satisfy --no-act -y/
+s/apt-get satisfy -y/apt-get satisfy -o APT::Get::Simulate=true -y/
+PLANTED
+machine=''
+
+# Each step of the install failing in turn, on the machine that has nothing:
+# CI must fail there, with no later step nor any stage begun. One whose
+# failure is passed over (|| true, if !, ...) would leave the stages to run
+# without what they need: each would fail far from the cause, or pass with
+# what it checks left out for want of a tool.
+machine=fresh install_fails=0
+while IFS= read -r step; do
+    ((++install_fails))
+    attempt 0 true
+    steps=$(cat "$work/installs")
+    if ((status != 0 && began == 0 && steps == install_fails)); then
+        echo "install step $install_fails failing, ${step:0:60}: exit status $status, nothing after it"
+    else
+        echo "FAIL: install step $install_fails failing, ${step:0:60}: exit status $status, with $((steps - install_fails)) later install steps and $began stages begun"
+        failed=1
+    fi
+done <"$work/install-steps"
+if ((install_fails == 0)); then
+    echo "FAIL: CI installed nothing on the machine that has nothing"
+    failed=1
+fi
+machine='' install_fails=''
 
 # Each workflow that CI runs ends in the tests of the test preset of its
 # name: one without would build and pass, testing nothing. Only two build
@@ -1156,29 +1293,18 @@ def verdicts(presets, names):
         if holders:
             found.append(f"test preset {name} gives its tests an environment entry for CI, from {', '.join(holders)}, "
                          "and they would not see the CI that CI was started with")
-        # Nor sets for them a variable that a tracked file of the project
-        # reads: HINDED_DIFFERENTIAL_INPUTS lowered from 3000 to 20, say,
-        # passes with the suite's checks made small.
-        entries = [(p, var) for p in chain(tests, name) if p in tests for var in tests[p].get("environment", {})]
-        if setting(tests, name, ["inheritConfigureEnvironment"]) is not False and configure:
-            entries += [(f"configure preset {p}", var) for p in chain(configures, configure)
-                        if p in configures for var in configures[p].get("environment", {})]
-        for holder, var in entries:
-            if var != "CI" and re.search(rf"(?<![A-Za-z0-9_]){re.escape(var)}(?![A-Za-z0-9_])", read_by_project):
-                found.append(f"test preset {name} sets {var}, from {holder}, which the project's own files read: "
-                             "its tests would run otherwise than CI's")
+    # Nor does any preset give what it runs an environment beyond CI's own:
+    # HINDED_DIFFERENTIAL_INPUTS lowered from 3000 to 20, say, passes with the
+    # suite's checks made small, an ASAN_OPTIONS with the sanitizers made
+    # lenient, a GTEST_FILTER with cases left out, a CXXFLAGS with warnings
+    # silenced. No preset of the project needs one.
+    for kind in ("configurePresets", "buildPresets", "testPresets"):
+        for preset in presets.get(kind, []):
+            for var in preset.get("environment", {}):
+                if var != "CI":
+                    found.append(f"the {kind[:-len('Presets')]} preset {preset['name']} sets {var}, an environment "
+                                 "beyond CI's own: what it runs would run otherwise than CI's")
     return found
-
-
-# What the project's tracked files say, but the presets and the documents,
-# which name the variables that they read.
-listed_files = subprocess.run(["git", "-C", os.path.dirname(os.path.abspath(sys.argv[1])), "ls-files", "-z"],
-                              capture_output=True, check=True).stdout.decode().split("\0")
-read_by_project = "\n".join(
-    open(os.path.join(os.path.dirname(os.path.abspath(sys.argv[1])), file), errors="replace").read()
-    for file in listed_files
-    if file and not file.endswith(".md") and file != "CMakePresets.json"
-    and os.path.isfile(os.path.join(os.path.dirname(os.path.abspath(sys.argv[1])), file)))
 
 
 names = sys.argv[2:]
@@ -1187,7 +1313,7 @@ for verdict in verdicts(presets, names):
     failed = True
 if not failed:
     print("the test presets of CI's stages: none runs a failed test again, passes with no test, only lists its tests "
-          "or sets CI")
+          "or sets CI; no preset gives an environment of its own")
 
 # Each of those faults, planted in a copy of the presets, must be found.
 planted = [
@@ -1203,6 +1329,12 @@ planted = [
      ("testPresets", "test", "environment", "HINDED_DIFFERENTIAL_INPUTS", "20")),
     ("the configure preset default setting PRINTF_EXPONENT_DIGITS", "sets PRINTF_EXPONENT_DIGITS",
      ("configurePresets", "default", "environment", "PRINTF_EXPONENT_DIGITS", "3")),
+    ("the test preset sanitize making the sanitizers lenient", "sets ASAN_OPTIONS",
+     ("testPresets", "sanitize", "environment", "ASAN_OPTIONS", "halt_on_error=0:detect_leaks=0")),
+    ("the test preset test leaving out GoogleTest's cases", "sets GTEST_FILTER",
+     ("testPresets", "test", "environment", "GTEST_FILTER", "-*Format*")),
+    ("the configure preset s390x silencing warnings", "sets CXXFLAGS",
+     ("configurePresets", "s390x", "environment", "CXXFLAGS", "-w")),
     ("an included file, whose configure preset sets CI empty, and a test preset inheriting one of its presets",
      "includes", ("include", "", "", "", "")),
 ]
@@ -1473,8 +1605,8 @@ fi
 # the project's that takes tests out of a CI preset's tree, or brings them in
 # where no preset turns it on (HINDED_WINDOWS_SUITE=OFF in the test preset,
 # say), passes each stage above, and those tests run in none. Each option, as
-# CMake's own cache lists them (the BOOL entries named HINDED_ of each
-# preset's tree, packaging/release.cmake's too), is turned the other way
+# CMake's own cache lists them (each switch of each preset's tree, by any
+# name, packaging/release.cmake's too), is turned the other way
 # alone in a fresh tree of the test preset, or of the first preset whose
 # tree has it, and every test that ctest lists there must be run by some
 # stage; but HINDED_SANITIZE, whose tests need clang and the sanitize tree,
@@ -1485,9 +1617,14 @@ json_tests() {
         "$python3" -c 'import json, sys
 print("\n".join(sorted(test["name"] for test in json.load(sys.stdin).get("tests", []))))'
 }
-# cache_options TREE: the project's options in TREE's cache, NAME=VALUE a line.
+# cache_options TREE: the project's options in TREE's cache, NAME=VALUE a
+# line: each entry whose value is one of CMake's words for on or off,
+# whatever its name or its type (an option, a BOOL, or a string that if()
+# reads as a switch), but CMake's own CMAKE_ settings.
 cache_options() {
-    "$cmake" -LA -N "$1" 2>/dev/null | sed -n 's/^\(HINDED_[A-Z0-9_]*\):BOOL=\(.*\)$/\1=\2/p' | grep -v '^HINDED_SANITIZE='
+    "$cmake" -LA -N "$1" 2>/dev/null |
+        sed -n -E 's/^([A-Za-z0-9_.+-]+):[A-Z]+=(ON|OFF|YES|NO|TRUE|FALSE|Y|N|1|0)$/\1=\2/Ip' |
+        grep -v -E '^(CMAKE_|HINDED_SANITIZE=)'
 }
 # toggled COPY PRESET NAME=VALUE...: each option turned the other way alone,
 # and then all on at once (a test may need two), in a fresh tree of PRESET in
@@ -1533,23 +1670,30 @@ if [[ -z $unlisted ]]; then
         ((${#new[@]})) && toggled "$work/toggled" "$configure" "${new[@]}"
     done
     # And an option that brings in a test that no stage runs, under an if
-    # with a space and a remark, must be found.
-    mkdir "$work/planted-option"
-    "$git" -C "$source" ls-files -z | tar -C "$source" --null -T - -cf - | tar -C "$work/planted-option" -xf - || exit 1
-    printf '%s\n' 'option(HINDED_PLANTED "A planted option" OFF)' 'if (HINDED_PLANTED) # planted' \
-        '  add_test(NAME planted_by_option COMMAND true)' 'endif()' >>"$work/planted-option/tests/CMakeLists.txt"
-    if configure "$work/planted-option" "${configure_of_test[test]:-test}"; then
+    # with a space and a remark, must be found: one of the project's names,
+    # one of another name, and one that is a string, not a BOOL, whose value
+    # if() reads as a switch.
+    while IFS='|' read -r name declaration; do
+        mkdir "$work/planted-option-$name"
+        "$git" -C "$source" ls-files -z | tar -C "$source" --null -T - -cf - | tar -C "$work/planted-option-$name" -xf - || exit 1
+        printf '%s\n' "$declaration" "if ($name) # planted" \
+            '  add_test(NAME planted_by_option COMMAND true)' 'endif()' >>"$work/planted-option-$name/tests/CMakeLists.txt"
+        configure "$work/planted-option-$name" "${configure_of_test[test]:-test}" || continue
         saved=$failed
-        toggled "$work/planted-option" "${configure_of_test[test]:-test}" "$(cache_options "$configured" | grep '^HINDED_PLANTED=')" >"$work/verdict"
+        toggled "$work/planted-option-$name" "${configure_of_test[test]:-test}" "$(cache_options "$configured" | grep "^$name=")" >"$work/verdict"
         failed=$saved
-        if grep -q '^FAIL: these tests, of the tree of .* with HINDED_PLANTED=ON, are run by no stage of CI.s: planted_by_option$' "$work/verdict"; then
-            echo "an option that brings in a test that no stage runs, planted: found, $(cut -c 7- "$work/verdict")"
+        if grep -q "^FAIL: these tests, of the tree of .* with $name=ON, are run by no stage of CI.s: planted_by_option\$" "$work/verdict"; then
+            echo "an option that brings in a test that no stage runs, $declaration, planted: found, $(cut -c 7- "$work/verdict")"
         else
-            echo "FAIL: an option that brings in a test that no stage runs, planted: not found:"
+            echo "FAIL: an option that brings in a test that no stage runs, $declaration, planted: not found:"
             cat "$work/verdict"
             failed=1
         fi
-    fi
+    done <<'PLANTED'
+HINDED_PLANTED|option(HINDED_PLANTED "A planted option" OFF)
+WITH_PLANTED|option(WITH_PLANTED "A planted option, by another name" OFF)
+HINDED_PLANTED_SWITCH|set(HINDED_PLANTED_SWITCH OFF CACHE STRING "A planted switch, as a string")
+PLANTED
 fi
 
 # What a tree itself does to its tests, as ctest and the cache say: a test
@@ -1575,6 +1719,31 @@ for test in json.load(sys.stdin).get("tests", []):
                           "and would not see the CI that CI was started with")
                     status = 1
 sys.exit(status)' "$what" || found=1
+    # Nor judge a test by its output, pass it where it fails, disable it or
+    # skip it but as tests/skip.sh does: the sanitize tree's own check of
+    # these, test_properties, read for every tree.
+    "$ctest" --test-dir "$tree" --show-only=json-v1 >"$work/tests.json" 2>/dev/null &&
+        "$python3" "$source/tests/test_properties.py" "$work/tests.json" \
+            "$(sed -n 's/^CMAKE_HOME_DIRECTORY:[A-Z]*=//p' "$tree/CMakeCache.txt")/tests/skip.sh" "$what" |
+        grep '^FAIL: ' && found=1
+    # Nor compile with a warning silenced (-w, -Wno-...), which a preset's
+    # CMAKE_CXX_FLAGS, say, gives every source: the warnings that the code is
+    # held to, and that CI=true makes errors, would pass. The compile
+    # commands that the tree exports say what each source is given.
+    [[ -f $tree/compile_commands.json ]] && "$python3" - "$tree/compile_commands.json" "$what" <<'PYTHON' || found=1
+import json
+import shlex
+import sys
+
+status = 0
+for entry in json.load(open(sys.argv[1])):
+    args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+    silenced = [arg for arg in args if arg in ("-w", "--no-warnings") or arg.startswith("-Wno-")]
+    if silenced:
+        print(f"FAIL: {sys.argv[2]}: {entry['file']} is compiled with {' '.join(silenced)}, which silences warnings")
+        status = 1
+sys.exit(status)
+PYTHON
     find "$tree" -name CTestCustom.cmake -exec grep -H -n -E 'CTEST_CUSTOM_[A-Z_]*IGNORE' {} + >"$work/ignored"
     if [[ -s $work/ignored ]]; then
         echo "FAIL: $what: a CTestCustom.cmake has ctest ignore tests, which CI would then never run:"
@@ -1637,11 +1806,15 @@ presets = json.load(open(sys.argv[1]))
 for preset in presets["configurePresets"]:
     if preset["name"] == "test":
         preset.setdefault("cacheVariables", {})["CMAKE_COMPILE_WARNING_AS_ERROR"] = "OFF"
+        preset["cacheVariables"]["CMAKE_CXX_FLAGS"] = "-w"
 json.dump(presets, open(sys.argv[1], "w"), indent=2)
 PYTHON
 cat >>"$work/planted-tree/tests/CMakeLists.txt" <<'CMAKE'
 set_property(TEST changelog APPEND PROPERTY ENVIRONMENT CI=false)
 set_property(TEST ci_run APPEND PROPERTY ENVIRONMENT_MODIFICATION CI=unset:)
+set_tests_properties(man_page PROPERTIES SKIP_REGULAR_EXPRESSION "FAIL")
+set_tests_properties(changelog PROPERTIES WILL_FAIL ON)
+set_tests_properties(readme_example PROPERTIES SKIP_RETURN_CODE 1)
 cmake_language(DEFER CALL file APPEND ${CMAKE_BINARY_DIR}/CTestCustom.cmake "set(CTEST_CUSTOM_TESTS_IGNORE man_page)\n")
 if(NOT "$ENV{CI}" STREQUAL "true")
   add_test(NAME planted_off_ci COMMAND true)
@@ -1652,7 +1825,9 @@ if (cd "$work/planted-tree" && CI=true "$cmake" --preset "${configure_of_test[te
     CI=true tree_faults "$planted_tree" "the planted tree" >"$work/verdict"
     only=$(ci_only "$work/planted-tree")
     for why in "the test changelog has ENVIRONMENT CI=false" "the test ci_run has ENVIRONMENT_MODIFICATION CI=unset:" \
-        "a CTestCustom.cmake has ctest ignore tests" "CMAKE_COMPILE_WARNING_AS_ERROR 'OFF'"; do
+        "a CTestCustom.cmake has ctest ignore tests" "CMAKE_COMPILE_WARNING_AS_ERROR 'OFF'" \
+        "man_page has SKIP_REGULAR_EXPRESSION" "changelog has WILL_FAIL" "readme_example has SKIP_RETURN_CODE 1" \
+        "is compiled with -w"; do
         if grep -q -F -e "$why" "$work/verdict"; then
             echo "the planted tree: found, $(grep -m 1 -F -e "$why" "$work/verdict" | cut -c 7-)"
         else
@@ -1670,6 +1845,64 @@ if (cd "$work/planted-tree" && CI=true "$cmake" --preset "${configure_of_test[te
 else
     echo "FAIL: the planted tree does not configure:"
     tail -n 10 "$work/planted-tree.log"
+    failed=1
+fi
+
+# The s390x stage runs the suite big-endian, as its preset says: its tree's
+# compiler, asked for what it predefines with the flags that the tree's
+# compile commands give, compiles for s390x, whose bytes are in big-endian
+# order. Another triplet or compiler in the preset passes every check
+# above, and the code's byte-order assumptions go untested.
+# big_endian TREE WHAT: TREE, the tree of WHAT, compiles for big-endian s390x.
+big_endian() {
+    "$python3" - "$1/compile_commands.json" "$2" <<'PYTHON'
+import json
+import shlex
+import subprocess
+import sys
+
+entries = json.load(open(sys.argv[1]))
+args = entries[0]["arguments"] if "arguments" in entries[0] else shlex.split(entries[0]["command"])
+flags, skip = [], False
+for arg in args[1:]:
+    if skip or arg in ("-o", "-c", "-MF", "-MT", "-MQ"):
+        skip = arg in ("-o", "-MF", "-MT", "-MQ") and not skip
+        continue
+    if arg != entries[0]["file"] and not arg.startswith(("-M", "-o")):
+        flags.append(arg)
+run = subprocess.run([args[0], *flags, "-dM", "-E", "-x", "c++", "/dev/null"], capture_output=True, text=True,
+                     cwd=entries[0]["directory"])
+macros = {}
+for line in run.stdout.splitlines():
+    parts = line.split(" ", 2)
+    if parts[0] == "#define" and len(parts) > 1:
+        macros[parts[1]] = parts[2] if len(parts) > 2 else ""
+if run.returncode == 0 and "__s390x__" in macros and macros.get("__BYTE_ORDER__") == "__ORDER_BIG_ENDIAN__":
+    print(f"{sys.argv[2]}: {args[0]} compiles for s390x, big-endian")
+    sys.exit(0)
+print(f"FAIL: {sys.argv[2]}: {args[0]} compiles for {macros.get('__BYTE_ORDER__', 'no byte order')} "
+      f"{'s390x' if '__s390x__' in macros else 'another machine than s390x'}, and the suite does not run big-endian "
+      f"{run.stderr.strip()}")
+sys.exit(1)
+PYTHON
+}
+if grep -q -x s390x <<<"$named_stages" && [[ -n ${configure_of_test[s390x]-} ]]; then
+    if configure "$work/tree" "${configure_of_test[s390x]}"; then
+        big_endian "$configured" "the tree of the s390x suite" || failed=1
+    fi
+    # And the preset given another machine's triplet must be found.
+    for triplet in aarch64-linux-gnu x86_64-linux-gnu; do
+        configure "$work/other" "${configure_of_test[s390x]}" "-DHINDED_TRIPLET=$triplet" || continue
+        if big_endian "$configured" planted >"$work/verdict"; then
+            echo "FAIL: the s390x preset with HINDED_TRIPLET=$triplet, planted: not found:"
+            cat "$work/verdict"
+            failed=1
+        else
+            echo "the s390x preset with HINDED_TRIPLET=$triplet, planted: found, $(cut -c 7- "$work/verdict")"
+        fi
+    done
+else
+    echo "FAIL: no s390x stage, and no suite runs big-endian"
     failed=1
 fi
 
@@ -1783,22 +2016,30 @@ failing() {
     local ci i stage
     for ci; do
         for ((i = 1; i <= stages; i++)); do
-            if [[ $ci == unset ]]; then attempt "$i"; else attempt "$i" "$ci"; fi
             stage=$(sed -n "${i}p" "$work/stages")
-            if ((status != 0 && began == i)); then
-                echo "stage $i failing, CI $ci, ${stage:0:60}: exit status $status, no later stage"
-            elif ((began < i)); then
-                echo "FAIL: stage $i failing, CI $ci, ${stage:0:60}: exit status $status, with $began stages begun, so stage $i never ran"
-                failed=1
+            {
+                if [[ $ci == unset ]]; then attempt "$i"; else attempt "$i" "$ci"; fi
+                if ((status != 0 && began == i)); then
+                    echo "stage $i failing, CI $ci, ${stage:0:60}: exit status $status, no later stage"
+                elif ((began < i)); then
+                    echo "FAIL: stage $i failing, CI $ci, ${stage:0:60}: exit status $status, with $began stages begun, so stage $i never ran"
+                    failed=1
+                else
+                    echo "FAIL: stage $i failing, CI $ci, ${stage:0:60}: exit status $status, and a later stage began ($began begun)"
+                    failed=1
+                fi
+            } >"$work/case" 2>&1
+            if [[ -n $until_found ]]; then
+                cat "$work/case"
+                ((failed)) && return
             else
-                echo "FAIL: stage $i failing, CI $ci, ${stage:0:60}: exit status $status, and a later stage began ($began begun)"
-                failed=1
+                collapse failing "${stage:0:60}" <"$work/case"
             fi
-            [[ -n $until_found ]] && ((failed)) && return
         done
     done
 }
 failing unset true
+collapsed failing
 # And what only CI=true switches on, planted in the copy after .ci/run's
 # cd to its root, must let a failing stage go on there, and be found: a set +e, a
 # cmake that passes over its failure, and a sourced file that does set +e.
@@ -1895,12 +2136,44 @@ tidy_settings() {
         grep -v -x .clang-tidy <<<"$tidies" || echo "(no .clang-tidy at the root)"
         only=1
     fi
-    "$python3" - "$1" "$clang_tidy" "$sources" <<'PYTHON' && ((!only))
+    "$python3" - "$1" "$clang_tidy" "$sources" "$clang_tidy_14" <<'PYTHON' && ((!only))
+import os
 import re
 import subprocess
 import sys
 
-folder, clang_tidy, sources = sys.argv[1], sys.argv[2], sys.argv[3].splitlines()
+folder, clang_tidy, sources, clang_tidy_14 = sys.argv[1], sys.argv[2], sys.argv[3].splitlines(), sys.argv[4]
+
+# What the code is held to, stated here and not read from .clang-tidy, which
+# a change that narrows the checks would change too: every check of these
+# families that clang-tidy 14 (Debian 12's) has, but those that .clang-tidy
+# leaves out, each for its reason; each with clang-tidy's own options, and
+# its findings in headers too. A check that only a later clang-tidy has is
+# off until .clang-tidy names it, so the families are read from clang-tidy 14.
+families = ["bugprone", "cert", "misc", "modernize", "performance", "portability", "readability"]
+left_out = {"readability-magic-numbers", "readability-identifier-length", "readability-braces-around-statements",
+            "readability-implicit-bool-conversion", "readability-uppercase-literal-suffix", "modernize-avoid-c-arrays",
+            "modernize-use-auto", "modernize-use-trailing-return-type", "cert-dcl21-cpp", "performance-avoid-endl"}
+settings = {"Checks", "WarningsAsErrors", "HeaderFilterRegex"}
+
+
+def family_checks(tool):
+    run = subprocess.run([tool, "--list-checks", "-checks=-*," + ",".join(f"{name}-*" for name in families), "--"],
+                         cwd="/", capture_output=True, text=True)
+    return {line.strip() for line in run.stdout.splitlines()[1:] if line.startswith(" ")}
+
+
+expected = family_checks(clang_tidy_14) - left_out if clang_tidy_14 else None
+known = family_checks(clang_tidy)
+keys = {line.split(":")[0] for line in open(os.path.join(folder, ".clang-tidy")) if re.match(r"[A-Za-z]+:", line)}
+failed = False
+if keys != settings:
+    print(f"FAIL: the root's .clang-tidy sets {', '.join(sorted(keys))}, not {', '.join(sorted(settings))} alone: "
+          "CheckOptions, say, changes what a check finds")
+    failed = True
+if expected is None:
+    print("not checked on this machine, which lacks clang-tidy 14: that .clang-tidy makes every check of "
+          + ", ".join(families) + " but those it leaves out")
 
 
 def errors(globs, check):
@@ -1914,7 +2187,6 @@ def errors(globs, check):
     return verdict
 
 
-failed = False
 for source in sources:
     run = lambda option: subprocess.run([clang_tidy, option, source, "--"], cwd=folder, capture_output=True, text=True)
     listed, dumped = run("--list-checks"), run("--dump-config")
@@ -1929,6 +2201,16 @@ for source in sources:
         value = value[1:-1].replace("''", "'")
     elif value[:1] == '"':
         value = value[1:-1].encode().decode("unicode_escape")
+    missing = sorted((expected or set()) & known - set(checks))
+    if missing:
+        print(f"FAIL: clang-tidy does not check {source} with {', '.join(missing[:5])}{' ...' if len(missing) > 5 else ''}, "
+              f"of the families {', '.join(families)} that the code is held to")
+        failed = True
+    header = re.search(r"^HeaderFilterRegex:[ \t]*'?(.*?)'?[ \t]*$", dumped.stdout, re.M)
+    if not header or header.group(1) != ".*":
+        print(f"FAIL: clang-tidy reports for {source} findings in headers of {header.group(1) if header else 'none'!r}, "
+              "not '.*': those in the project's headers would pass")
+        failed = True
     warnings = [check for check in checks if not errors(value, check)]
     if warnings:
         print(f"FAIL: clang-tidy's findings for {source} of {', '.join(warnings[:5])}{' ...' if len(warnings) > 5 else ''} "
@@ -1940,7 +2222,33 @@ sys.exit(failed)
 PYTHON
 }
 if clang_tidy=$(command -v clang-tidy); then
+    clang_tidy_14=$(command -v clang-tidy-14) || clang_tidy_14=''
+    [[ -z $clang_tidy_14 && $("$clang_tidy" --version) == *" version 14."* ]] && clang_tidy_14=$clang_tidy
+    [[ -z $clang_tidy_14 && -n ${CI:-} ]] && echo "FAIL: clang-tidy 14 is missing, and it says which checks the code is held to" && failed=1
     tidy_settings "$work/tree" || failed=1
+    # And a .clang-tidy that narrows the checks, or sets their options, or
+    # the headers that they report on, each planted in the copy, must be
+    # found.
+    while IFS='|' read -r why edit; do
+        cp "$work/tree/.clang-tidy" "$work/original"
+        sed -i "$edit" "$work/tree/.clang-tidy"
+        tidy_settings "$work/tree" >"$work/verdict"
+        status=$?
+        cp "$work/original" "$work/tree/.clang-tidy"
+        if ((status != 0)) && grep -q -F -e "$why" "$work/verdict"; then
+            echo "clang-tidy settings changed by $edit, planted: found, $why"
+        else
+            echo "FAIL: clang-tidy settings changed by $edit, planted: not found as $why:"
+            cat "$work/verdict"
+            failed=1
+        fi
+    done <<'PLANTED'
+with bugprone-use-after-move|/^  bugprone-use-after-move,$/d
+with bugprone-integer-division|s/^  readability-use-anyofallof$/&,\n  -bugprone-integer-division/
+with readability-avoid-const-params-in-decls|s/^  readability-use-anyofallof$/&,\n  -readability-*/
+sets CheckOptions|$a CheckOptions:\n  - key: readability-function-cognitive-complexity.Threshold\n    value: 1000
+findings in headers of ''|s/^HeaderFilterRegex: .*/HeaderFilterRegex: ''/
+PLANTED
     # And each of those faults planted in the copy must be found: no check
     # an error, and a tests/.clang-tidy that inherits the root's and drops
     # checks.
