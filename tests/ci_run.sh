@@ -77,6 +77,24 @@
 # that kind; and of a finding of each kind of check that shellcheck reports
 # at its warning level; each of these with a ~/.shellcheckrc that turns
 # every check off.
+# Nor may CI be weakened where the runs cannot see it: .ci/run and .ci/lint
+# read no variable of their environment but CI and what they set (a branch
+# on another CI system's variable runs only there), and hash is refused as
+# set and alias are; every switch of each tree's cache is toggled, whatever
+# its name or type; no preset gives an environment of its own (an
+# ASAN_OPTIONS, a GTEST_FILTER); no tree of a stage gives a test a property
+# that passes, skips or disables it (test_properties.py, as for the sanitize
+# tree) nor compiles a source with a warning silenced (-w, -Wno-...); the
+# s390x tree's compiler, by its own predefined macros, builds for big-endian
+# s390x; windows_suite_under_wine runs every test of its tree; no tracked
+# script turns a shellcheck check off file-wide; no .clang-format-ignore
+# is tracked; and the layout and the clang-tidy checks are those stated
+# here (WebKit's with .clang-format's settings, as clang-format expands
+# both; every check of the families that clang-tidy 14 lists, but those
+# that .clang-tidy leaves out, with clang-tidy's own options, on headers
+# too), so that a change that weakens either file fails until this check is
+# changed with it. A fault makes every run fail alike: of each series of
+# runs, a finding is shown once, and the rest counted.
 set -u
 source=$1 tree=${2-}
 # shellcheck source=tests/skip.sh
@@ -1601,6 +1619,72 @@ else
     done
 fi
 
+# A suite that another tree's tests make up, run as one test of this one
+# (windows's, by windows_suite_under_wine), runs every test of that tree: a
+# -E or a -R given to its ctest, by tests/nested_suite.sh or by the test's
+# own command, would leave tests out while the one test passes. The test's
+# command, as TREE's ctest lists it, runs with a stub for ctest that logs
+# what it is asked; the real ctest, asked the same with -N, must list every
+# test that it lists in that tree.
+# nested_runs TEST COPY: TEST of TREE, its sources' files taken from COPY,
+# runs every test of the tree that it runs.
+nested_runs() {
+    printf '#!/bin/sh\nprintf "%%s\\0" "$@" >"%s"\n' "$work/nested-asked" >"$work/stubs/nested-ctest"
+    chmod +x "$work/stubs/nested-ctest"
+    : >"$work/nested-asked"
+    "$ctest" --test-dir "$tree" --show-only=json-v1 2>/dev/null | "$python3" -c '
+import json, os, subprocess, sys
+test, source, copy, ctest, stub = sys.argv[1:]
+for entry in json.load(sys.stdin).get("tests", []):
+    if entry["name"] == test:
+        command = [stub if os.path.basename(word) == "ctest" else copy + word[len(source):]
+                   if word.startswith(source + "/") and word.endswith(".sh") else word for word in entry["command"]]
+        subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)' \
+        "$1" "$source" "$2" "$ctest" "$work/stubs/nested-ctest"
+    local args=() nested='' arg
+    while IFS= read -r -d '' arg; do
+        [[ ${args[-1]-} == --test-dir ]] && nested=$arg
+        args+=("$arg")
+    done <"$work/nested-asked"
+    if [[ -z $nested && -z ${CI:-} ]]; then
+        echo "not checked on this machine, where $1 runs no ctest in another tree (skipped for a missing tool?)"
+        return 0
+    elif [[ -z $nested ]]; then
+        echo "FAIL: $1 runs no ctest in another tree, where it is due to run that tree's suite"
+        return 1
+    fi
+    if [[ ! -f $nested/CTestTestfile.cmake ]]; then
+        echo "not checked on this machine, whose $nested is not built: what $1 runs there"
+        return 0
+    fi
+    if comm -23 <(listed --test-dir "$nested") <(listed "${args[@]}") | grep . >"$work/missing"; then
+        echo "FAIL: $1 leaves these tests of $nested out, given ${args[*]}: $(paste -s -d ' ' "$work/missing")"
+        return 1
+    fi
+    echo "$1 runs every test of $nested"
+}
+if [[ -n $tree ]]; then
+    for flow in "${!nested_in[@]}"; do
+        nested_runs "${nested_in[$flow]}" "$source" || failed=1
+        # And that suite narrowed by its script must be found.
+        cp "$work/tree/tests/nested_suite.sh" "$work/original"
+        sed -i 's/--no-tests=error/& -E differential/' "$work/tree/tests/nested_suite.sh"
+        nested_runs "${nested_in[$flow]}" "$work/tree" >"$work/verdict"
+        cp "$work/original" "$work/tree/tests/nested_suite.sh"
+        if grep -q "^FAIL: ${nested_in[$flow]} leaves these tests of .* out" "$work/verdict"; then
+            echo "${nested_in[$flow]} narrowed by -E differential in tests/nested_suite.sh, planted: found, $(cut -c 7-200 "$work/verdict")"
+        elif grep -q '^not checked' "$work/verdict"; then
+            cat "$work/verdict"
+        else
+            echo "FAIL: ${nested_in[$flow]} narrowed by -E differential in tests/nested_suite.sh, planted: not found:"
+            cat "$work/verdict"
+            failed=1
+        fi
+    done
+else
+    echo "not checked without a build tree: what ${nested_in[*]} runs"
+fi
+
 # Every test that the project has is run by some stage of CI's: an option of
 # the project's that takes tests out of a CI preset's tree, or brings them in
 # where no preset turns it on (HINDED_WINDOWS_SUITE=OFF in the test preset,
@@ -1659,7 +1743,9 @@ mkdir "$work/toggled"
 if [[ -z $unlisted ]]; then
     declare -A option_seen
     for configure in test $configures; do
-        [[ -n ${trees_of[$configure]-} ]] || continue
+        # A tree whose suite another tree's test runs (windows's, with its
+        # own GoogleTest's switches) is left to that test's check above.
+        [[ -n ${trees_of[$configure]-} && -z ${nested_in[$configure]-} ]] || continue
         mapfile -t options < <(cache_options "${trees_of[$configure]}")
         new=()
         for option in "${options[@]}"; do
@@ -1730,13 +1816,19 @@ sys.exit(status)' "$what" || found=1
     # CMAKE_CXX_FLAGS, say, gives every source: the warnings that the code is
     # held to, and that CI=true makes errors, would pass. The compile
     # commands that the tree exports say what each source is given.
-    [[ -f $tree/compile_commands.json ]] && "$python3" - "$tree/compile_commands.json" "$what" <<'PYTHON' || found=1
+    [[ -f $tree/compile_commands.json ]] && "$python3" - "$tree/compile_commands.json" "$what" \
+        "$(sed -n 's/^CMAKE_HOME_DIRECTORY:[A-Z]*=//p' "$tree/CMakeCache.txt")" <<'PYTHON' || found=1
 import json
+import os
 import shlex
 import sys
 
 status = 0
 for entry in json.load(open(sys.argv[1])):
+    # The project's own sources: GoogleTest's, built from /usr/src in the
+    # Windows tree, come with their own flags.
+    if not os.path.join(entry["directory"], entry["file"]).startswith(sys.argv[3] + "/"):
+        continue
     args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
     silenced = [arg for arg in args if arg in ("-w", "--no-warnings") or arg.startswith("-Wno-")]
     if silenced:
@@ -1812,7 +1904,7 @@ PYTHON
 cat >>"$work/planted-tree/tests/CMakeLists.txt" <<'CMAKE'
 set_property(TEST changelog APPEND PROPERTY ENVIRONMENT CI=false)
 set_property(TEST ci_run APPEND PROPERTY ENVIRONMENT_MODIFICATION CI=unset:)
-set_tests_properties(man_page PROPERTIES SKIP_REGULAR_EXPRESSION "FAIL")
+set_tests_properties(system_headers PROPERTIES SKIP_REGULAR_EXPRESSION "FAIL")
 set_tests_properties(changelog PROPERTIES WILL_FAIL ON)
 set_tests_properties(readme_example PROPERTIES SKIP_RETURN_CODE 1)
 cmake_language(DEFER CALL file APPEND ${CMAKE_BINARY_DIR}/CTestCustom.cmake "set(CTEST_CUSTOM_TESTS_IGNORE man_page)\n")
@@ -1826,7 +1918,7 @@ if (cd "$work/planted-tree" && CI=true "$cmake" --preset "${configure_of_test[te
     only=$(ci_only "$work/planted-tree")
     for why in "the test changelog has ENVIRONMENT CI=false" "the test ci_run has ENVIRONMENT_MODIFICATION CI=unset:" \
         "a CTestCustom.cmake has ctest ignore tests" "CMAKE_COMPILE_WARNING_AS_ERROR 'OFF'" \
-        "man_page has SKIP_REGULAR_EXPRESSION" "changelog has WILL_FAIL" "readme_example has SKIP_RETURN_CODE 1" \
+        "system_headers has SKIP_REGULAR_EXPRESSION" "changelog has WILL_FAIL" "readme_example has SKIP_RETURN_CODE 1" \
         "is compiled with -w"; do
         if grep -q -F -e "$why" "$work/verdict"; then
             echo "the planted tree: found, $(grep -m 1 -F -e "$why" "$work/verdict" | cut -c 7-)"
@@ -1892,7 +1984,7 @@ if grep -q -x s390x <<<"$named_stages" && [[ -n ${configure_of_test[s390x]-} ]];
     fi
     # And the preset given another machine's triplet must be found.
     for triplet in aarch64-linux-gnu x86_64-linux-gnu; do
-        configure "$work/other" "${configure_of_test[s390x]}" "-DHINDED_TRIPLET=$triplet" || continue
+        configure "$work/other" "${configure_of_test[s390x]}" --fresh "-DHINDED_TRIPLET=$triplet" || continue
         if big_endian "$configured" planted >"$work/verdict"; then
             echo "FAIL: the s390x preset with HINDED_TRIPLET=$triplet, planted: not found:"
             cat "$work/verdict"
@@ -2104,17 +2196,70 @@ lint "in a checkout that tracks no C or C++ source" "$work/checkout" "$work/tool
 # The layout that clang-format checks is the root's .clang-format: for each
 # source it reads the first .clang-format or _clang-format from the source's
 # folder up, so one in a subfolder, a DisableFormat: true say, would set
-# another layout, or none, for every source beneath it.
-formats=$(tracked | grep -E '(^|/)[._]clang-format$')
-if grep -v -x -e .clang-format -e _clang-format <<<"$formats" >"$work/formats"; then
-    echo "FAIL: clang-format would read other settings than the root's for the sources beneath these:"
-    cat "$work/formats"
+# another layout, or none, for every source beneath it; and clang-format 18
+# and later leave out every file that a .clang-format-ignore names. And the
+# layout itself is the one stated here, not read from .clang-format, which a
+# change that weakens it would change too: WebKit's, with these settings,
+# which clang-format itself expands, for the root's file as for this
+# statement, to the whole of its settings, which must be the same (a
+# SortIncludes: Never, say, leaves the order of includes unchecked).
+layout='{BasedOnStyle: WebKit, ColumnLimit: 130, AlignAfterOpenBracket: Align, Cpp11BracedListStyle: true,
+SpaceBeforeCpp11BracedList: false, SpaceInEmptyBlock: false, BreakConstructorInitializers: BeforeColon,
+PackConstructorInitializers: NextLine}'
+layout=${layout//$'\n'/ }
+# format_settings DIR FILES: the tracked FILES of DIR give clang-format the
+# root's layout, and that layout is the one above.
+format_settings() {
+    local formats found=0
+    formats=$(grep -E '(^|/)([._]clang-format|\.clang-format-ignore)$' <<<"$2")
+    if grep -v -x -e .clang-format -e _clang-format <<<"$formats" >"$work/formats"; then
+        echo "FAIL: clang-format would read other settings than the root's, or leave files out, for the sources beneath these:"
+        cat "$work/formats"
+        found=1
+    elif [[ -z $formats ]]; then
+        echo "FAIL: the checkout's root has no .clang-format, and clang-format would read its user's own"
+        return 1
+    fi
+    if ! diff <(cd "$1" && clang-format --dump-config "$(head -n 1 <<<"$sources")" 2>&1) \
+        <(cd / && clang-format --style="$layout" --dump-config --assume-filename=layout.cpp 2>&1) >"$work/layout"; then
+        echo "FAIL: the root's .clang-format sets another layout than WebKit's with $layout (< its, > that):"
+        grep '^[<>]' "$work/layout"
+        found=1
+    fi
+    ((found)) && return 1
+    echo "the only clang-format settings of the tree: the root's ${formats//$'\n'/ }, WebKit's with $layout"
+}
+if command -v clang-format >/dev/null; then
+    format_settings "$work/tree" "$(tracked)" || failed=1
+    # And each of those faults planted in the copy must be found.
+    while IFS='|' read -r why file edit; do
+        files=$(tracked)
+        cp "$work/tree/.clang-format" "$work/original"
+        if [[ $file == .clang-format ]]; then
+            sed -i "$edit" "$work/tree/.clang-format"
+        else
+            files+=$'\n'$file
+        fi
+        format_settings "$work/tree" "$files" >"$work/verdict"
+        status=$?
+        cp "$work/original" "$work/tree/.clang-format"
+        if ((status != 0)) && grep -q -F -e "$why" "$work/verdict"; then
+            echo "clang-format settings with $file ${edit:-tracked}, planted: found, $why"
+        else
+            echo "FAIL: clang-format settings with $file ${edit:-tracked}, planted: not found as $why:"
+            cat "$work/verdict"
+            failed=1
+        fi
+    done <<'PLANTED'
+SortIncludes:    Never|.clang-format|$a SortIncludes: Never
+ColumnLimit:     0|.clang-format|s/^ColumnLimit: 130/ColumnLimit: 0/
+DisableFormat:   true|.clang-format|$a DisableFormat: true
+.clang-format-ignore|.clang-format-ignore|
+tests/.clang-format|tests/.clang-format|
+PLANTED
+elif [[ -n ${CI:-} ]]; then
+    echo "FAIL: clang-format is missing, and it answers for the layout that the lint checks"
     failed=1
-elif [[ -z $formats ]]; then
-    echo "FAIL: the checkout's root has no .clang-format, and clang-format would read its user's own"
-    failed=1
-else
-    echo "the only clang-format settings of the tree: the root's ${formats//$'\n'/ }"
 fi
 
 # What clang-tidy checks, and which of its findings fail the tidy build, is
@@ -2398,6 +2543,41 @@ while IFS= read -r dir; do
         echo "the shellcheckrc that shellcheck reads for $dir/, $rc: where sourced files are, and no other setting"
     fi
 done < <(while IFS= read -r file; do dirname "$file"; done <<<"$scripts" | sort -u)
+# And no script turns a check off for the whole of itself: shellcheck takes
+# a disable directive before the script's first command, after its #! line
+# and its remarks, for one of the whole file, so that a finding of that kind
+# anywhere in it passes. A disable stands on the line before the one that it
+# concerns.
+# file_wide SCRIPT: the lines of SCRIPT's disables that are file-wide.
+file_wide() {
+    awk 'NR == 1 && /^#!/ { next }
+        /^[[:space:]]*#[[:space:]]*shellcheck[[:space:]](.*[[:space:]])?disable=/ { print FILENAME ":" FNR ": " $0; next }
+        !/^[[:space:]]*(#.*)?$/ { exit }' "$1"
+}
+: >"$work/file-wide"
+while IFS= read -r file; do
+    file_wide "$source/$file" >>"$work/file-wide"
+done <<<"$scripts"
+if [[ -s $work/file-wide ]]; then
+    echo "FAIL: these scripts turn a shellcheck check off for the whole of themselves:"
+    cat "$work/file-wide"
+    failed=1
+else
+    echo "no tracked script turns a shellcheck check off for the whole of itself"
+fi
+while IFS= read -r planted; do
+    printf '%b' "$planted" >"$work/planted-script"
+    if [[ -n $(file_wide "$work/planted-script") ]]; then
+        echo "a script with a file-wide disable, planted: found, $(file_wide "$work/planted-script" | cut -d: -f2-)"
+    else
+        echo "FAIL: a script with a file-wide disable, planted: not found: $planted"
+        failed=1
+    fi
+done <<'PLANTED'
+#!/bin/bash\n# shellcheck disable=SC2034\nplanted=1\n
+#!/bin/bash\n# What it does.\n\n# shellcheck source=tests/skip.sh disable=SC1091 # a reason\nsource skip.sh\n
+# shellcheck shell=bash\n#   shellcheck   disable=all\nplanted=1\n
+PLANTED
 # faulty CASE FILE LINE SED: .ci/lint with FILE's LINE changed by SED.
 faulty() {
     local case=$1 file=$2 line=$3
