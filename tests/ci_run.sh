@@ -1690,7 +1690,8 @@ fi
 # where no preset turns it on (HINDED_WINDOWS_SUITE=OFF in the test preset,
 # say), passes each stage above, and those tests run in none. Each option, as
 # CMake's own cache lists them (each switch of each preset's tree, by any
-# name, packaging/release.cmake's too), is turned the other way
+# name, packaging/release.cmake's too, that the project's own files name),
+# is turned the other way
 # alone in a fresh tree of the test preset, or of the first preset whose
 # tree has it, and every test that ctest lists there must be run by some
 # stage; but HINDED_SANITIZE, whose tests need clang and the sanitize tree,
@@ -1701,14 +1702,20 @@ json_tests() {
         "$python3" -c 'import json, sys
 print("\n".join(sorted(test["name"] for test in json.load(sys.stdin).get("tests", []))))'
 }
-# cache_options TREE: the project's options in TREE's cache, NAME=VALUE a
-# line: each entry whose value is one of CMake's words for on or off,
+# cache_options TREE COPY: the project's options in TREE's cache, NAME=VALUE
+# a line: each entry whose value is one of CMake's words for on or off,
 # whatever its name or its type (an option, a BOOL, or a string that if()
-# reads as a switch), but CMake's own CMAKE_ settings.
+# reads as a switch), that a tracked file of the project, as COPY holds it,
+# names; but CMake's own CMAKE_ settings. Another project's switches
+# (GoogleTest's, built from /usr/src, gtest_build_tests and the like) bring
+# in that project's own tests, which are not the project's to run.
 cache_options() {
     "$cmake" -LA -N "$1" 2>/dev/null |
         sed -n -E 's/^([A-Za-z0-9_.+-]+):[A-Z]+=(ON|OFF|YES|NO|TRUE|FALSE|Y|N|1|0)$/\1=\2/Ip' |
-        grep -v -E '^(CMAKE_|HINDED_SANITIZE=)'
+        grep -v -E '^(CMAKE_|HINDED_SANITIZE=)' >"$work/cache-options"
+    sed 's/=.*//' "$work/cache-options" >"$work/cache-names"
+    tracked -z | (cd "$2" && xargs -0 grep -o -h -w -F -f "$work/cache-names" -- 2>/dev/null) >"$work/named"
+    awk -F = 'FILENAME == ARGV[1] { named[$0]; next } $1 in named' "$work/named" "$work/cache-options"
 }
 # toggled COPY PRESET NAME=VALUE...: each option turned the other way alone,
 # and then all on at once (a test may need two), in a fresh tree of PRESET in
@@ -1743,10 +1750,8 @@ mkdir "$work/toggled"
 if [[ -z $unlisted ]]; then
     declare -A option_seen
     for configure in test $configures; do
-        # A tree whose suite another tree's test runs (windows's, with its
-        # own GoogleTest's switches) is left to that test's check above.
-        [[ -n ${trees_of[$configure]-} && -z ${nested_in[$configure]-} ]] || continue
-        mapfile -t options < <(cache_options "${trees_of[$configure]}")
+        [[ -n ${trees_of[$configure]-} ]] || continue
+        mapfile -t options < <(cache_options "${trees_of[$configure]}" "$source")
         new=()
         for option in "${options[@]}"; do
             [[ -n ${option_seen[${option%%=*}]-} ]] && continue
@@ -1766,7 +1771,7 @@ if [[ -z $unlisted ]]; then
             '  add_test(NAME planted_by_option COMMAND true)' 'endif()' >>"$work/planted-option-$name/tests/CMakeLists.txt"
         configure "$work/planted-option-$name" "${configure_of_test[test]:-test}" || continue
         saved=$failed
-        toggled "$work/planted-option-$name" "${configure_of_test[test]:-test}" "$(cache_options "$configured" | grep "^$name=")" >"$work/verdict"
+        toggled "$work/planted-option-$name" "${configure_of_test[test]:-test}" "$(cache_options "$configured" "$work/planted-option-$name" | grep "^$name=")" >"$work/verdict"
         failed=$saved
         if grep -q "^FAIL: these tests, of the tree of .* with $name=ON, are run by no stage of CI.s: planted_by_option\$" "$work/verdict"; then
             echo "an option that brings in a test that no stage runs, $declaration, planted: found, $(cut -c 7- "$work/verdict")"
