@@ -1814,7 +1814,7 @@ sys.exit(status)' "$what" || found=1
     # skip it but as tests/skip.sh does: the sanitize tree's own check of
     # these, test_properties, read for every tree.
     "$ctest" --test-dir "$tree" --show-only=json-v1 >"$work/tests.json" 2>/dev/null &&
-        "$python3" "$source/tests/test_properties.py" "$work/tests.json" \
+        "$python3" "$source/tests/test_properties.py" --may-be-empty "$work/tests.json" \
             "$(sed -n 's/^CMAKE_HOME_DIRECTORY:[A-Z]*=//p' "$tree/CMakeCache.txt")/tests/skip.sh" "$what" |
         grep '^FAIL: ' && found=1
     # Nor compile with a warning silenced (-w, -Wno-...), which a preset's

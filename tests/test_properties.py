@@ -1,20 +1,25 @@
 #!/usr/bin/env python3
-"""test_properties.py TESTS-JSON SKIP-SH WHAT: the tests that ctest lists in
-TESTS-JSON (its --show-only=json-v1), of the tree that WHAT names, each with
-the properties that CMake gives it: none may be judged by its output
+"""test_properties.py [--may-be-empty] TESTS-JSON SKIP-SH WHAT: the tests
+that ctest lists in TESTS-JSON (its --show-only=json-v1), of the tree that
+WHAT names, each with the properties that CMake gives it: none may be judged by its output
 (PASS_REGULAR_EXPRESSION, SKIP_REGULAR_EXPRESSION, but GoogleTest's own skip
 of a case), pass where it fails (WILL_FAIL) or never run (DISABLED), and one
 may be skipped (SKIP_RETURN_CODE) only on 77, and only where its script
 sources SKIP-SH, the tree's tests/skip.sh, by which a skip is a failure under
-CI=true. test_properties.sh reads the sanitize tree with it, ci_run.sh every
-tree that CI's stages run."""
+CI=true. A tree with no test fails, but with --may-be-empty. test_properties.sh
+reads the sanitize tree with it, which holds tests; ci_run.sh every tree that
+CI's stages run, some of which build none (the default preset's)."""
 import json
 import os
 import re
 import sys
 
-tests = json.load(open(sys.argv[1]))["tests"]
-skip, what = sys.argv[2], sys.argv[3]
+args = sys.argv[1:]
+may_be_empty = args[:1] == ["--may-be-empty"]
+if may_be_empty:
+    args = args[1:]
+tests = json.load(open(args[0]))["tests"]
+skip, what = args[1], args[2]
 failed = False
 
 def fail(why):
@@ -63,7 +68,7 @@ for test in tests:
         elif not skips:
             fail(f"{what}: {name} has SKIP_RETURN_CODE 77, but its script ({' '.join(scripts) or 'none'}) "
                  "does not source tests/skip.sh, which fails a skip under CI=true")
-if not tests:
+if not tests and not may_be_empty:
     fail(f"{what} has no test")
 if not failed:
     print(f"every test of {what}: none judged by its output, "
