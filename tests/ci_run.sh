@@ -80,8 +80,8 @@
 # Nor may CI be weakened where the runs cannot see it: .ci/run and .ci/lint
 # read no variable of their environment but CI and what they set (a branch
 # on another CI system's variable runs only there), and hash is refused as
-# set and alias are; every switch of each tree's cache is toggled, whatever
-# its name or type; no preset gives an environment of its own (an
+# set and alias are; every switch of each tree's cache that the project's
+# files name is toggled, whatever its name or type; no preset gives an environment of its own (an
 # ASAN_OPTIONS, a GTEST_FILTER); no tree of a stage gives a test a property
 # that passes, skips or disables it (test_properties.py, as for the sanitize
 # tree) nor compiles a source with a warning silenced (-w, -Wno-...); the
@@ -1643,7 +1643,7 @@ for entry in json.load(sys.stdin).get("tests", []):
         "$1" "$source" "$2" "$ctest" "$work/stubs/nested-ctest"
     local args=() nested='' arg
     while IFS= read -r -d '' arg; do
-        [[ ${args[-1]-} == --test-dir ]] && nested=$arg
+        ((${#args[@]})) && [[ ${args[-1]} == --test-dir ]] && nested=$arg
         args+=("$arg")
     done <"$work/nested-asked"
     if [[ -z $nested && -z ${CI:-} ]]; then
@@ -1707,8 +1707,8 @@ print("\n".join(sorted(test["name"] for test in json.load(sys.stdin).get("tests"
 # whatever its name or its type (an option, a BOOL, or a string that if()
 # reads as a switch), that a tracked file of the project, as COPY holds it,
 # names; but CMake's own CMAKE_ settings. Another project's switches
-# (GoogleTest's, built from /usr/src, gtest_build_tests and the like) bring
-# in that project's own tests, which are not the project's to run.
+# (GoogleTest's, built from /usr/src) bring in that project's own tests,
+# which are not the project's to run.
 cache_options() {
     "$cmake" -LA -N "$1" 2>/dev/null |
         sed -n -E 's/^([A-Za-z0-9_.+-]+):[A-Z]+=(ON|OFF|YES|NO|TRUE|FALSE|Y|N|1|0)$/\1=\2/Ip' |
