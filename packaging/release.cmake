@@ -196,6 +196,9 @@ foreach(machine IN LISTS architectures)
   add_test(NAME records_${machine}
     COMMAND bash ${tests}/records.sh ${deb} ${compiler_package} ${PROJECT_SOURCE_DIR} ${zip})
   add_test(NAME build_flags_${machine} COMMAND python3 ${tests}/build_flags.py ${tree}/obj-${triplet} ${machine} ${tree})
+  # The check asks dpkg-buildflags in the dpkg settings' folder of the build
+  # (binary_package.cmake's, empty), not in the suite's.
+  set_tests_properties(build_flags_${machine} PROPERTIES ENVIRONMENT XDG_CONFIG_HOME=${build_${machine}}/no-settings)
   add_test(NAME build_flags_faults_${machine} COMMAND python3 ${tests}/build_flags_faults.py ${machine} ${PROJECT_SOURCE_DIR})
   # The records against what the build ran and read, as strace saw it and dpkg names its packages.
   add_test(NAME build_trace_${machine}
