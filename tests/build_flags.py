@@ -4,10 +4,14 @@ dpkg-buildflags gives for its machine with every hardening feature
 (DEB_BUILD_MAINT_OPTIONS=hardening=+all, dpkg's defaults for the rest), the
 project's policy, whatever debian/rules says: a rules that asks for less is
 the fault to catch, not the truth, and the messages name it where its own
-options would give other flags. Nothing after them, in the command or in the
-project's sources, undoes one: for each compile command of hinded and its
-parts, as the build tree's Ninja gives them, the compiler itself answers, run
-with the very command's arguments, its outputs left out:
+options would give other flags. The flags that debian/rules' own MAINT
+variables (DEB_CXXFLAGS_MAINT_APPEND, as it exports them to dh) add are asked
+about too; what they take out of the policy's flags or weaken in them fails,
+as any word of the command would, and the messages name them. Nothing after
+them, in the command or in the project's sources, undoes one: for each
+compile command of hinded and its parts, as the build tree's Ninja gives
+them, the compiler itself answers, run with the very command's arguments,
+its outputs left out:
 
 - with -E -dM on the command's own source, the macros that the flags define
   are defined, as the source ends: _FORTIFY_SOURCE at dpkg's level with
@@ -32,7 +36,9 @@ with the very command's arguments, its outputs left out:
   whether -Wformat is on (it says "-Wformat=1" after -Wno-format too);
 - the command's source, preprocessed with -E, has in the lines of the
   project's own files no #pragma GCC optimize, target or diagnostic that
-  lowers one of dpkg's warnings, and no attribute optimize, target,
+  lowers one of the warnings that dpkg's -W flags turn on (as -Q
+  --help=warnings answers with them and without: -Wformat's nonnull and
+  format-overflow too), and no attribute optimize, target,
   no_stack_protector, nocf_check, cold or hot, and (with -dD) no #define or
   #undef of a macro of the flags' or of any other name reserved to the
   compiler and its libraries (__ or _ and a capital letter first), which
@@ -61,7 +67,9 @@ would be asked about are not known to be kept.
 
 Flags that change the code with no answer of the compiler's to ask about
 (--coverage, -fprofile-*, -ftest-coverage, -mstack-protector-guard*,
---param), in a compile or the link, in a response file too, must be dpkg's.
+--param, the assembler's -Wa, and -Xassembler, -flto, whose temporary
+objects the link reads as no file), in a compile or the link, in a response
+file too, must be dpkg's.
 
 Flags with no effect to ask about (-g, -ffile-prefix-map), and a warning
 with no source here that makes it, must be in the command. A compile that is
@@ -81,17 +89,20 @@ time or by another command, or an archive that another command adds a member
 to, fails.
 
 The link may give the linker no -z keyword (execstack, noseparate-code,
-norelro, lazy), however it passes it, and name no file of driver settings, that dpkg's
+norelro, lazy), however it passes it (-zexecstack, a response file of the
+linker's: -Wl,@file), and name no file of driver settings, that dpkg's
 LDFLAGS do not give. The link command must hold every one of LDFLAGS; what
 they make of the program (RELRO, immediate binding, PIE) hardening-check
 reads in the package's program (deb_package.sh).
 
 dpkg-buildflags runs in the sources, as in a package's build, without the
-user's own settings (DEB_<FLAG>_SET, _STRIP, _APPEND, _PREPEND,
+user's own settings (DEB_<FLAG>_SET, _STRIP, _APPEND, _PREPEND, the
+_MAINT_ ones too where the environment, not debian/rules, gives them,
 DEB_BUILD_OPTIONS, the user's buildflags.conf), which dpkg-buildpackage
-honours by design: where they, in the build's environment, change its flags,
-or the system's /etc/dpkg/buildflags.conf does, the check fails and names
-them.
+honours by design: where they, in the build's environment (the check's, which
+must be the build's: the release gives it the build's XDG_CONFIG_HOME),
+change its flags, or the system's /etc/dpkg/buildflags.conf does, the check
+fails and names them.
 
 Usage: build_flags.py BUILD-TREE MACHINE SOURCE-DIR"""
 
@@ -110,20 +121,48 @@ environment = dict(os.environ, DEB_HOST_ARCH=machine)
 environment.pop("CC", None)
 environment.pop("CXX", None)
 POLICY = "hardening=+all"
-rules = subprocess.run(["make", "-s", "--no-print-directory", "-f", "debian/rules", "--eval",
-                        ".hinded-maint-options: ; @echo '$(DEB_BUILD_MAINT_OPTIONS)'", ".hinded-maint-options"],
-                       cwd=source, env=environment, capture_output=True, text=True, check=True)
-rules_options = rules.stdout.strip()
+
+
+def rules_environment(env, *names):
+    """What debian/rules, run by make in the environment ENV, gives its
+    recipes, dh's build among them: the values of the make variables NAMES,
+    and the environment, as (values, environment)."""
+    echoes = "".join(f"echo '$({name})'; " for name in names)
+    answer = subprocess.run(["make", "-s", "--no-print-directory", "-f", "debian/rules", "--eval",
+                             f".hinded-environment: ; @{echoes}env -0", ".hinded-environment"],
+                            cwd=source, env=env, capture_output=True, text=True, check=True)
+    *values, exported = answer.stdout.split("\n", len(names))
+    return values, dict(line.split("=", 1) for line in exported.split("\0") if "=" in line)
+
+
+(rules_options,), _ = rules_environment(environment, "DEB_BUILD_MAINT_OPTIONS")
+rules_options = rules_options.strip()
 # dpkg-buildflags reads the user's own settings as well as the package's: the
-# variables DEB_<FLAG>_SET, _STRIP, _APPEND and _PREPEND (not the MAINT ones,
-# which are the package's), DEB_BUILD_OPTIONS' noopt, and the files
-# buildflags.conf of the system (/etc/dpkg) and of the user ($XDG_CONFIG_HOME
-# or ~/.config, dpkg/). dpkg-buildpackage honours them by design, so that the
-# build had them; the package's flags are dpkg's without them.
-USER_VARIABLE = re.compile(r"DEB_(?!\w*_MAINT_)\w+_(?:SET|STRIP|APPEND|PREPEND)|DEB_BUILD_OPTIONS")
+# variables DEB_<FLAG>_SET, _STRIP, _APPEND and _PREPEND, their _MAINT_ ones
+# too where the build's environment has them (debian/rules' own are the
+# package's), DEB_BUILD_OPTIONS' noopt, and the files buildflags.conf of the
+# system (/etc/dpkg) and of the user ($XDG_CONFIG_HOME or ~/.config, dpkg/).
+# dpkg-buildpackage honours them by design, so that the build had them; the
+# package's flags are dpkg's without them.
+USER_VARIABLE = re.compile(r"DEB_\w+_(?:SET|STRIP|APPEND|PREPEND)|DEB_BUILD_OPTIONS")
+MAINT_VARIABLE = re.compile(r"DEB_\w+_MAINT_(?:SET|STRIP|APPEND|PREPEND)")
 no_user_config = tempfile.TemporaryDirectory()
 own_environment = dict({name: value for name, value in environment.items() if not USER_VARIABLE.fullmatch(name)},
                        XDG_CONFIG_HOME=no_user_config.name)
+
+
+def with_rules_settings(env):
+    """ENV as dh's build has it, where debian/rules runs in ENV: with the MAINT
+    variables of dpkg-buildflags that the rules export, in place of ENV's own."""
+    exported = rules_environment(env)[1]
+    return dict({name: value for name, value in env.items() if not MAINT_VARIABLE.fullmatch(name)},
+                **{name: value for name, value in exported.items() if MAINT_VARIABLE.fullmatch(name)})
+
+
+# The package's own settings: debian/rules' MAINT variables, without the user's.
+package_environment = with_rules_settings(own_environment)
+RULES_SETTINGS = {name: value for name, value in sorted(package_environment.items())
+                  if MAINT_VARIABLE.fullmatch(name)}
 
 
 def dpkg_buildflags(*arguments, options=POLICY, env=None):
@@ -146,7 +185,7 @@ def users_settings(kinds=("CPPFLAGS", "CXXFLAGS", "LDFLAGS")):
     them, and the system's buildflags.conf, which dpkg-buildflags always reads
     (--origin)."""
     said = []
-    built, own = flags(rules_options, environment), flags(rules_options)
+    built, own = flags(rules_options, with_rules_settings(environment)), flags(rules_options, package_environment)
     user_config = os.path.join(environment.get("XDG_CONFIG_HOME") or os.path.expanduser("~/.config"),
                                "dpkg", "buildflags.conf")
     for kind in kinds:
@@ -169,23 +208,25 @@ def users_settings(kinds=("CPPFLAGS", "CXXFLAGS", "LDFLAGS")):
 
 
 def by_rules(wanted, rules_flags, policy_flags):
-    """Where debian/rules' own options leave out one of the flags WANTED, a word that
-    says so. PIE, the compiler's default, no flag asks for: where dpkg says that the
-    rules' options turn it off, the word names the flags they give for it instead."""
-    if rules_options == POLICY:
-        return ""
+    """Where debian/rules' own settings (its options, its MAINT variables) leave
+    out one of the flags WANTED, a word that says so. PIE, the compiler's default,
+    no flag asks for: where dpkg says that the rules' options turn it off, the
+    word names the flags they give for it instead."""
     if wanted == ["PIE"]:
-        if pie_is_default(rules_options):
+        if rules_options == POLICY or pie_is_default(rules_options):
             return ""
         given = [flag for flag in rules_flags if flag not in policy_flags]
         if given:
             return (f" (debian/rules' DEB_BUILD_MAINT_OPTIONS={rules_options} gives {' '.join(given)}, "
                     f"{POLICY} does not)")
         return f" (debian/rules' DEB_BUILD_MAINT_OPTIONS={rules_options} gives no PIE, {POLICY} does)"
-    left_out = [flag for flag in wanted if flag.startswith("-") and flag not in rules_flags]
-    if not left_out:
+    left_out = [flag for flag in wanted if flag in policy_flags and flag not in rules_flags]
+    kinds = tuple(f"DEB_{kind}_" for kind, given in policy.items() if set(left_out) & set(given))
+    settings = ([f"DEB_BUILD_MAINT_OPTIONS={rules_options}"] if rules_options != POLICY else []) + \
+        [f"{name}={value}" for name, value in RULES_SETTINGS.items() if name.startswith(kinds)]
+    if not left_out or not settings:
         return ""
-    return f" (debian/rules' DEB_BUILD_MAINT_OPTIONS={rules_options} gives no {' '.join(left_out)}, {POLICY} does)"
+    return f" (debian/rules' {', '.join(settings)} gives no {' '.join(left_out)}, {POLICY} does)"
 
 
 # The macros that each flag defines, with their values, as GCC defines them.
@@ -256,12 +297,14 @@ LINE_MARKER = re.compile(r'# (\d+) "((?:\\.|[^"\\])*)"((?: \d)*)$')
 # optimized by a profile's), the stack protector's guard in another place
 # than the C library keeps it, and the compiler's own parameters, which set
 # limits of its optimizations and protections (ssp-buffer-size,
-# stack-clash-protection-guard-size). A command may have one only where
-# dpkg's flags give it.
+# stack-clash-protection-guard-size); the assembler's options (-Wa,--execstack
+# marks the object's stack executable); link-time optimization, whose code the
+# link makes, with its own flags, from what the compiles wrote. A command may
+# have one only where dpkg's flags give it.
 UNASKED = re.compile(r"--coverage|-fprofile(?:-.*)?|-fauto-profile(?:=.*)?|-ftest-coverage|"
-                     r"-mstack-protector-guard.*|--param(?:=.*)?")
+                     r"-mstack-protector-guard.*|--param(?:=.*)?|-Wa,.*|-Xassembler|-flto(?:[=-].*)?")
 # The options whose argument may be the next word.
-SEPARATE = {"--param", "-D", "-U", "-z", "-specs", "--specs", "-Xlinker"}
+SEPARATE = {"--param", "-D", "-U", "-z", "-specs", "--specs", "-Xlinker", "-Xassembler"}
 
 
 def option_words(words):
@@ -298,16 +341,32 @@ def reserved_definitions(words, given):
     return found
 
 
-def linker_keywords(words):
-    """The keywords of -z that WORDS give the linker, however they pass it (-z,
-    -Wl,-z,..., -Wl,-z..., -Xlinker)."""
+def linker_words(words):
+    """The words that WORDS give the linker itself (-Wl,..., -Xlinker, -z and -zKEYWORD,
+    which the compiler passes on), with the words of each of the linker's response
+    files (-Wl,@file) in its place, as the linker reads them."""
     given = []
     for option in option_words(words):
         if option.startswith("-Wl,"):
             given += option[4:].split(",")
-        elif option.startswith(("-Xlinker ", "-z ")):
-            given += option.split(" ", 1) if option.startswith("-z ") else [option.split(" ", 1)[1]]
-    keywords, given = [], iter(given)
+        elif option.startswith("-Xlinker "):
+            given.append(option.split(" ", 1)[1])
+        elif option.startswith("-z"):
+            given += option.split(" ", 1) if option.startswith("-z ") else [option]
+    found = []
+    for word in given:
+        path = os.path.join(tree, word[1:])
+        if word.startswith("@") and os.path.isfile(path):
+            with open(path) as file:
+                found += linker_words(["-Xlinker " + line for line in shlex.split(file.read())])
+        else:
+            found.append(word)
+    return found
+
+
+def linker_keywords(words):
+    """The keywords of -z that WORDS give the linker, however they pass it."""
+    keywords, given = [], iter(linker_words(words))
     for word in given:
         if word == "-z":
             keywords.append(next(given, ""))
@@ -386,6 +445,21 @@ def diagnostics(arguments):
     probe = PROBE_HEADER + "\n".join(PROBES.values()) + "\n"
     answer = compiler(arguments + ["-fsyntax-only", "-x", "c++", "-"], stdin=probe)
     return set(name.rstrip("=") for name in re.findall(r"\[-W([^]]+)\]", answer.stderr))
+
+
+@functools.cache
+def warnings_of(compiler_word, given):
+    """The warnings that the -W flags of GIVEN turn on or up, by the names of
+    their diagnostics, as COMPILER_WORD answers -Q --help=warnings with GIVEN
+    and with GIVEN but those flags: -Wformat's own (format-overflow, nonnull...)
+    among them."""
+    def states(arguments):
+        answer = compiler([compiler_word, *arguments, "-Q", "--help=warnings"])
+        return {re.sub(r"=.*", "", parts[0].removeprefix("-W")): parts[1]
+                for parts in map(str.split, answer.stdout.splitlines()) if len(parts) == 2}
+    warnings = [flag for flag in given if re.match(r"-W(?!l,|a,|p,)", flag)]
+    with_them, without = states(given), states([flag for flag in given if flag not in warnings])
+    return {name for name, state in with_them.items() if without.get(name) != state}
 
 
 def optimizers(arguments):
@@ -618,7 +692,7 @@ def undone_by_source(lines, warnings, macros):
     said = []
     for name, number, text in lines:
         pragma = PRAGMA.match(text)
-        if pragma and (not pragma[2] or pragma[2] in warnings or pragma[2].startswith("format")):
+        if pragma and (not pragma[2] or pragma[2] in warnings):
             said.append(f"{name}:{number} undoes dpkg's flags: {text.strip()}")
         change = MACRO_CHANGE.match(text)
         if change and change[1] in macros:
@@ -638,8 +712,11 @@ def undone_by_source(lines, warnings, macros):
     return list(dict.fromkeys(said))
 
 
-def check_compile(command, wanted, pie):
-    """What the compiler answers for each flag of WANTED in COMMAND, and each flag it undoes, with why."""
+def check_compile(command, wanted, pie, policy):
+    """What the compiler answers for each flag of WANTED in COMMAND, and each flag it
+    undoes, with why. WANTED are dpkg's flags of POLICY's and those that debian/rules'
+    MAINT variables add; the level, the optimizations that the flags do not name,
+    the flags with no answer to ask and the reserved names are POLICY's alone."""
     source_file = command[command.index("-c") + 1]
     arguments = without_outputs(command)
     arguments_only = [word for word in arguments if word != source_file]
@@ -686,23 +763,24 @@ def check_compile(command, wanted, pie):
                               "it puts no endbr instruction at the start of a function")
             elif manual is not None:
                 asked.append("-mmanual-endbr [disabled]")
-    levels = [flag for flag in wanted if re.fullmatch(r"-O\S*", flag)]
+    levels = [flag for flag in policy if re.fullmatch(r"-O\S*", flag)]
     given = optimizers(arguments) if levels else {}
     if levels and not given:
         undone.append(silent.format(arguments[0], "optimizers", f"its level ({levels[-1]}) and optimizations"))
     elif levels:
         at_level = optimizers(arguments + levels[-1:])
-        other = [f"{option} {state}, not {at_level.get(option)}" for option, state in given.items()
-                 if at_level.get(option) != state]
+        other = [f"{option} {state}, " + (f"not {at_level[option]}" if option in at_level else "not listed")
+                 for option, state in given.items() if at_level.get(option) != state]
         # At dpkg's level, each optimization on its own, as dpkg's flags alone
         # set it, but those that their own flags answer for and the project's own.
-        dpkg = optimizers([arguments[0], *wanted, source_file])
+        dpkg = optimizers([arguments[0], *policy, source_file])
         changed = [(option, state) for option, state in given.items()
                    if dpkg.get(option) != state and option not in wanted
                    and PROJECT_OPTIMIZERS.get(re.sub(r"\[.*\]$", "", option)) != state]
         for option, state in [] if other else changed:
-            undone.append(f"{option} differs: -Q --help=optimizers has {state}, not dpkg's {dpkg.get(option)}"
-                          " (as with dpkg's flags alone)")
+            undone.append(f"{option} differs: -Q --help=optimizers has {state}, "
+                          + (f"not dpkg's {dpkg[option]} (as with dpkg's flags alone)" if option in dpkg
+                             else "which with dpkg's flags alone it does not list"))
         if other:
             last = [word for word in arguments_only if re.fullmatch(r"-O\S*", word)][-1:] or ["no -O"]
             undone.append(f"{levels[-1]} differs: the command's last level, {last[0]}, is not dpkg's, "
@@ -711,15 +789,16 @@ def check_compile(command, wanted, pie):
         elif not changed:
             asked.append(f"{levels[-1]} optimizers")
     undone += [f"the command has {option}, which dpkg's flags do not: it changes the code that they make"
-               for option in not_dpkgs(arguments_only, wanted)]
+               for option in not_dpkgs(arguments_only, policy)]
     undone += [f"the command sets {name}, a name reserved to the compiler and its libraries, which dpkg's flags "
-               f"do not: {option}" for name, option in reserved_definitions(arguments_only, wanted)]
+               f"do not: {option}" for name, option in reserved_definitions(arguments_only, policy)]
     lines, hiding, error = project_lines(arguments)
     if lines is None:
         return [], [f"the compiler refused it with -E -dD: {error.strip()}"]
     undone += hiding
     guarded = {name for _, names in expected if names for name in names}
-    undone += undone_by_source(lines, {warning_of(flag)[0] for flag in wanted if warning_of(flag)}, guarded)
+    warnings = {warning_of(flag)[0] for flag in wanted if warning_of(flag)}
+    undone += undone_by_source(lines, warnings | warnings_of(arguments[0], tuple(policy)), guarded)
     for flag in wanted:
         if macros_of(flag) is not None:
             continue
@@ -824,6 +903,10 @@ def aliases(path):
     return sorted(found)
 
 
+# The objects that GCC's link-time optimization makes and removes at the link.
+LTO_TEMPORARY = re.compile(r".*\.(?:ltrans\d+\.ltrans|debug\.temp)\.o")
+
+
 def unexamined(inputs, examined):
     """Of the files INPUTS that a link reads, each that is neither an object of a
     compile examined here (EXAMINED, by path and by bytes), an archive each member
@@ -844,7 +927,10 @@ def unexamined(inputs, examined):
                               capture_output=True, text=True).stdout.strip()
         by = f", which a command that this check did not examine makes: {made}" if made else ""
         name = os.path.relpath(real, source) if real.startswith(project) else path
-        if not os.path.isfile(path):
+        if not os.path.isfile(path) and LTO_TEMPORARY.fullmatch(os.path.basename(path)):
+            said.append(f"{name}, a temporary object of link-time optimization (-flto), which dpkg's flags do not "
+                        "ask for: its code is made at the link, by no compile examined here")
+        elif not os.path.isfile(path):
             said.append(f"{name}, which is no file")
         elif is_archive(path):
             said += [f"{name}, an archive whose member {member} is no object of a compile examined here{by}"
@@ -880,17 +966,22 @@ for why in users_settings():
     print(f"FAIL: {why}")
     failed = 1
 pie = pie_is_default()
-policy, by_rules_options = flags(), flags(rules_options)
+# dpkg's flags of the policy; the package's, with what debian/rules' own MAINT
+# variables add to them, whose undoing is asked about too (what they take
+# out of the policy's, or a level they lower, still fails); and those of the
+# rules' options.
+policy, package, by_rules_options = flags(), flags(env=package_environment), flags(rules_options, package_environment)
 compile_flags = policy["CPPFLAGS"] + policy["CXXFLAGS"]
+wanted_flags = compile_flags + [flag for flag in package["CPPFLAGS"] + package["CXXFLAGS"] if flag not in compile_flags]
 rules_flags = by_rules_options["CPPFLAGS"] + by_rules_options["CXXFLAGS"]
 for command in compiles:
     what = f"compiling {os.path.relpath(command[command.index('-c') + 1], source)}"
     try:
-        asked, undone = check_compile(command, compile_flags, pie)
+        asked, undone = check_compile(command, wanted_flags, pie, compile_flags)
     except (subprocess.CalledProcessError, OSError, ValueError, IndexError, StopIteration) as error:
         asked, undone = [], [f"this check cannot read the command, which fails it ({error!r}): {shlex.join(command)}"]
     for why in undone:
-        print(f"FAIL: {what}: {why}{by_rules(why.split()[:1], rules_flags, compile_flags)}")
+        print(f"FAIL: {what}: {why}{by_rules(why.split()[:1], rules_flags, wanted_flags)}")
         failed = 1
     if not undone:
         print(f"{what}: {' '.join(asked)}")

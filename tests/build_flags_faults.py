@@ -12,8 +12,9 @@ source and the flag undone, or the flag that differs, and debian/rules
 where its options give less; without a fault it must pass.
 -fstack-clash-protection, -fcf-protection on x86 and
 -mbranch-protection=standard on arm64, which Debian 12's dpkg-buildflags
-does not give, are added through its own DEB_CXXFLAGS_MAINT_APPEND, so that
-their undoing is asked about too.
+does not give, are added through the copy of debian/rules'
+DEB_CXXFLAGS_MAINT_APPEND, so that their undoing is asked about too; the
+same variables in the user's environment are a fault.
 Usage: build_flags_faults.py MACHINE SOURCE-DIR"""
 
 import concurrent.futures
@@ -30,7 +31,7 @@ here = os.path.dirname(os.path.abspath(__file__))
 x86 = machine in ("amd64", "i386")
 appended = ["-fstack-clash-protection"] + (["-fcf-protection"] if x86 else [])
 appended += ["-mbranch-protection=standard"] if machine == "arm64" else []
-environment = dict(os.environ, DEB_HOST_ARCH=machine, DEB_CXXFLAGS_MAINT_APPEND=" ".join(appended))
+environment = dict(os.environ, DEB_HOST_ARCH=machine)
 environment.pop("CC", None)
 environment.pop("CXX", None)
 triplet = subprocess.run(["dpkg-architecture", "-a", machine, "-qDEB_HOST_GNU_TYPE"], env=environment,
@@ -39,20 +40,20 @@ compiler = f"{triplet}-g++"
 
 
 def dpkg_flags(package, env):
-    """dpkg-buildflags' flags of each kind in PACKAGE with its debian/rules' options
-    in the environment ENV, as dh's build has them."""
-    rules = subprocess.run(["make", "-s", "--no-print-directory", "-f", "debian/rules", "--eval",
-                            ".options: ; @echo '$(DEB_BUILD_MAINT_OPTIONS)'", ".options"],
-                           cwd=package, env=env, capture_output=True, text=True, check=True)
-    answer = subprocess.run(["dpkg-buildflags", "--dump"], cwd=package,
-                            env=dict(env, DEB_BUILD_MAINT_OPTIONS=rules.stdout.strip()),
-                            capture_output=True, text=True, check=True)
+    """dpkg-buildflags' flags of each kind in PACKAGE in the environment ENV, as
+    dh's build has them: asked in a recipe of its debian/rules, with what the
+    rules export (their options, their MAINT variables)."""
+    answer = subprocess.run(["make", "-s", "--no-print-directory", "-f", "debian/rules", "--eval",
+                             ".flags: ; @dpkg-buildflags --dump", ".flags"],
+                            cwd=package, env=env, capture_output=True, text=True, check=True)
     lines = answer.stdout.splitlines()
     return {kind: shlex.split(value) for kind, _, value in (line.partition("=") for line in lines)}
 
 
 PROBE = '#include <cstdio>\nint main() { std::puts("probe"); }\n'
 RULES_OPTIONS = "export DEB_BUILD_MAINT_OPTIONS = hardening=+all\n"
+# The flags that debian/rules adds to dpkg's in every case.
+MAINT = f"export DEB_CXXFLAGS_MAINT_APPEND = {' '.join(appended)}\n"
 
 
 def undone(flag):
@@ -87,7 +88,7 @@ BY_RULES = r".* \(debian/rules' DEB_BUILD_MAINT_OPTIONS=.* gives no "
 def case(expected="", fault="", machines=None, probe=PROBE, rules=RULES_OPTIONS, first=False, headers=None,
          elsewhere=None, links=None, built=None, prebuilt=None, linked="{path}", archive=None, custom=False,
          library=None, link_fault="", environ=None, user_config=None, launcher="", link_launcher="",
-         silent=False, specs=None):
+         silent=False, specs=None, maint=MAINT, tree_files=None):
     """A fault: the arguments after Debian's in the probe's compile, the machines it
     applies to (None: all), what build_flags.py must say in a FAIL line ("" for
     none: it must pass), the probe's source, debian/rules' line of options,
@@ -110,12 +111,14 @@ def case(expected="", fault="", machines=None, probe=PROBE, rules=RULES_OPTIONS,
     a launcher that runs the probe's compiler, or the link's
     (CMAKE_CXX_COMPILER_LAUNCHER, CMAKE_CXX_LINKER_LAUNCHER), and whether the
     compiler answers no -Q --help=..., as clang does not (SILENT_COMPILER),
-    and the text of a file of driver settings, weak.specs, in the tree, for the link to name."""
+    and the text of a file of driver settings, weak.specs, in the tree, for the link to name,
+    debian/rules' lines of MAINT variables after its options, and other files of the
+    tree, by name, with their texts (a response file of the linker's)."""
     return dict(expected=expected, fault=fault, machines=machines, probe=probe, rules=rules, first=first,
                 headers=headers or {}, elsewhere=elsewhere or {}, links=links or {}, built=built or {},
                 prebuilt=prebuilt, linked=linked, archive=archive, custom=custom, library=library,
                 link_fault=link_fault, environ=environ or {}, user_config=user_config, launcher=launcher,
-                link_launcher=link_launcher, silent=silent, specs=specs)
+                link_launcher=link_launcher, silent=silent, specs=specs, maint=maint, tree_files=tree_files or {})
 
 
 PREBUILT_FLAGS = ["-O0", "-fno-stack-protector"]
@@ -141,7 +144,14 @@ FAULTS = [
     # parameters: each changes the code, with no answer of the compiler's to ask.
     *[case(rf"compiling \S*probe\.cpp: the command has {re.escape(fault)}, which dpkg's flags do not", fault)
       for fault in ("--coverage", "-fprofile-arcs", "-ftest-coverage", "-fprofile-generate",
-                    "-fprofile-update=atomic", "--param=ssp-buffer-size=64", "--param ssp-buffer-size=64")],
+                    "-fprofile-update=atomic", "--param=ssp-buffer-size=64", "--param ssp-buffer-size=64",
+                    "-Wa,--execstack", "-Xassembler --execstack")],
+    # An optimization that the compiler lists with no state at dpkg's flags.
+    case(r"compiling \S*probe\.cpp: -fdelete-null-pointer-checks differs: -Q --help=optimizers has \[disabled\], "
+         r"which with dpkg's flags alone it does not list", "-fsanitize=undefined", link_fault="-fsanitize=undefined"),
+    # Link-time optimization makes the code at the link, which no compile examined here made.
+    case(r"linking hinded reads /\S*\.ltrans0\.ltrans\.o, a temporary object of link-time optimization \(-flto\), "
+         r"which dpkg's flags do not", "-flto", link_fault="-flto"),
     case(r"compiling \S*probe\.cpp: the command has -mstack-protector-guard=global, which dpkg's flags do not",
          "-mstack-protector-guard=global", ("amd64", "i386")),
     *[case(rf"linking hinded: the command has {re.escape(fault)}, which dpkg's flags do not", link_fault=fault)
@@ -149,8 +159,11 @@ FAULTS = [
     # The link tells the linker of the program's layout what dpkg's LDFLAGS do not.
     *[case(rf"linking hinded: the command gives the linker -z {keyword}, which dpkg's LDFLAGS do not",
            link_fault=fault) for keyword, fault in (
-        ("noseparate-code", "-Wl,-z,noseparate-code"), ("execstack", "-Wl,-zexecstack"),
+        ("noseparate-code", "-Wl,-z,noseparate-code"), ("execstack", "-Wl,-zexecstack"), ("execstack", "-zexecstack"),
         ("norelro", "-Xlinker -z -Xlinker norelro"), ("lazy", "-z lazy"))],
+    # Or a response file of the linker's does.
+    *[case(r"linking hinded: the command gives the linker -z execstack, which dpkg's LDFLAGS do not",
+           link_fault=fault, tree_files={"ld.rsp": "-z execstack\n"}) for fault in ("-Wl,@ld.rsp", "-Xlinker @ld.rsp")],
     case(r"linking hinded: the command has -specs=weak\.specs, which dpkg's LDFLAGS do not",
          link_fault="-specs=weak.specs", specs="*link:\n+ -z lazy\n"),
     # The project's own choice: no fused multiply-add.
@@ -216,6 +229,9 @@ FAULTS = [
          probe='#define QUIET _Pragma("GCC diagnostic ignored \\"-Wformat-security\\"")\nQUIET\n' + PROBE),
     # An error of Debian's lowered to a warning.
     case(by_source("-Wformat-security"), probe='#pragma GCC diagnostic warning "-Wformat-security"\n' + PROBE),
+    # Each warning that dpkg's -Wformat turns on is dpkg's, and only those are.
+    case(by_source("-Wnonnull"), probe='#pragma GCC diagnostic ignored "-Wnonnull"\n' + PROBE),
+    case(probe='#pragma GCC diagnostic ignored "-Wformat-nonliteral"\n' + PROBE),
     case(by_source("no_stack_protector"), probe=PROBE.replace("int main", "[[gnu::no_stack_protector]] int main")),
     case(by_source("no_stack_protector"),
          probe="#define UNGUARDED __attribute__((__no_stack_protector__))\n"
@@ -333,6 +349,15 @@ FAULTS = [
          environ={"DEB_BUILD_OPTIONS": "noopt"}),
     case(r"the build's environment changes dpkg-buildflags' CPPFLAGS, with \S*/dpkg/buildflags\.conf: without "
          r"-D_FORTIFY_SOURCE=2", user_config="STRIP CPPFLAGS -D_FORTIFY_SOURCE=2\n"),
+    # The MAINT variables of dpkg-buildflags are the package's in debian/rules
+    # alone: in the build's environment they are the user's.
+    *[case(rf"the build's environment changes dpkg-buildflags' {name.split('_')[1]}, with {re.escape(name)}="
+           rf"{re.escape(value)}: {change}", environ={name: value}) for name, value, change in (
+        ("DEB_CPPFLAGS_MAINT_STRIP", "-D_FORTIFY_SOURCE=2", "without -D_FORTIFY_SOURCE=2"),
+        ("DEB_LDFLAGS_MAINT_STRIP", "-Wl,-z,now", "without -Wl,-z,now"),
+        ("DEB_CXXFLAGS_MAINT_SET", "-g -O1", "without -O2"),
+        ("DEB_CXXFLAGS_MAINT_STRIP", "-fstack-protector-strong", "without -fstack-protector-strong"),
+        ("DEB_LDFLAGS_MAINT_APPEND", "-Wl,-z,lazy", "with -Wl,-z,lazy"))],
     # Options of a build that change no flag.
     case(environ={"DEB_BUILD_OPTIONS": "nocheck parallel=4"}),
     # debian/rules asks for less than every hardening feature.
@@ -346,6 +371,15 @@ FAULTS = [
     case(undone("-D_FORTIFY_SOURCE=") + BY_RULES,
          rules=f"{RULES_OPTIONS}ifeq ($(DEB_HOST_ARCH),{machine})\n"
                "export DEB_BUILD_MAINT_OPTIONS = hardening=+all,-fortify\nendif\n"),
+    # debian/rules' MAINT variables: what they add is asked about as dpkg's own
+    # flags are (every case's -fstack-clash-protection), but they may take
+    # nothing out of dpkg's flags nor weaken them.
+    case(undone("-D_FORTIFY_SOURCE=") + r".* \(debian/rules' .*DEB_CPPFLAGS_MAINT_STRIP=-D_FORTIFY_SOURCE=2 gives no ",
+         maint=MAINT + "export DEB_CPPFLAGS_MAINT_STRIP = -D_FORTIFY_SOURCE=2\n"),
+    case(differs("-O2"), maint=MAINT.replace("\n", " -O1\n")),
+    case(differs("-ftree-loop-vectorize"), maint=MAINT.replace("\n", " -fno-tree-vectorize\n")),
+    case(r"linking hinded: the command gives the linker -z lazy, which dpkg's LDFLAGS do not",
+         maint=MAINT + "export DEB_LDFLAGS_MAINT_APPEND = -Wl,-z,lazy\n"),
     case(r"compiling \S*probe\.cpp: -ffile-prefix-map=\S* is not in the command" + BY_RULES,
          rules="export DEB_BUILD_MAINT_OPTIONS = hardening=+all reproducible=-fixfilepath\n"),
 ]
@@ -377,7 +411,7 @@ def check(work, name, fault, link=True):
     if RULES_OPTIONS not in text:
         sys.exit(f"FAIL: debian/rules has no line {RULES_OPTIONS.strip()!r} for the cases to change")
     with open(rules, "w") as file:
-        file.write(text.replace(RULES_OPTIONS, fault["rules"]))
+        file.write(text.replace(RULES_OPTIONS, fault["rules"] + fault["maint"]))
     env = dict(environment, **fault["environ"])
     if fault["user_config"]:
         env["XDG_CONFIG_HOME"] = os.path.join(work, f"{name}-config")
@@ -463,6 +497,9 @@ def check(work, name, fault, link=True):
     if fault["specs"]:
         with open(os.path.join(tree, "weak.specs"), "w") as file:
             file.write(fault["specs"])
+    for name, text in fault["tree_files"].items():
+        with open(os.path.join(tree, name), "w") as file:
+            file.write(text)
     with open(os.path.join(tree, "CMakeCache.txt"), "w") as file:
         file.write(f"CMAKE_CXX_COMPILER:FILEPATH={shutil.which(cxx)}\n")
     with open(os.path.join(tree, "build.ninja"), "w") as file:
@@ -487,6 +524,7 @@ def described(fault):
     words += [f"linked through {fault['link_launcher']}" if fault["link_launcher"] else ""]
     words += ["a compiler that answers no -Q --help=..." if fault["silent"] else ""]
     words += [f"weak.specs: {line}" for line in (fault["specs"] or "").splitlines()]
+    words += [f"obj/{name}: {line}" for name, text in fault["tree_files"].items() for line in text.splitlines()]
     words += [f"probe.cpp: {line}" for line in fault["probe"].splitlines() if line not in PROBE.splitlines()]
     words += [f"{header}: {line}" for header, text in fault["headers"].items() for line in text.splitlines()]
     words += [f"{header} -> {ELSEWHERE}/{target}" for header, target in fault["links"].items()]
@@ -501,7 +539,8 @@ def described(fault):
     words += [f"the system's {fault['library']} linked by its path" if fault["library"] else ""]
     words += [f"{name}={value} in the environment" for name, value in fault["environ"].items()]
     words += [f"buildflags.conf of XDG_CONFIG_HOME: {line}" for line in (fault["user_config"] or "").splitlines()]
-    words += [f"debian/rules: {line}" for line in fault["rules"].splitlines() if line != RULES_OPTIONS.strip()]
+    words += [f"debian/rules: {line}" for line in (fault["rules"] + fault["maint"]).splitlines()
+              if line not in (RULES_OPTIONS.strip(), MAINT.strip())]
     return "; ".join(word for word in words if word) or "no fault"
 
 
