@@ -15,7 +15,10 @@
 # sets the terminate handler or calls their runtime, as nm lists the object's
 # undefined names. The tests
 # that ctest's sanitize preset runs, read from CMakePresets.json by ctest
-# itself, must be this tree's, with fuzz_dialogue and this test, and every
+# itself (in a copy of the project's files, and this tree's through a folder
+# of the check's own, so that no listing writes over the outer run's log in
+# the tree), must be this
+# tree's, with fuzz_dialogue and this test, and every
 # other test of the tree but every_float, which its own preset runs; the fuzz
 # test must fuzz for a time above 0 and not for a number of runs, inputs up to
 # a whole buffer of the input, failing on what it finds and showing it, with
@@ -436,25 +439,38 @@ for folder, _, files in os.walk(tree):
 sys.exit(failed)
 PYTHON
 
-# tests ARGS...: the names of the tests that ctest, run in the source folder, lists.
-tests() {
-    (cd "$source" && "$ctest" "$@" -N) | sed -n 's/^ *Test *#[0-9]*: //p'
-}
-project=$(cd "$source" && "$ctest" --preset sanitize -N | sed -n 's/^Test project //p')
-if [[ $project -ef $tree ]]; then
-    echo "the sanitize preset runs the tests of this tree"
-else
-    echo "FAIL: the sanitize preset runs the tests of ${project:-nothing}, not of $tree"
-    failed=1
-fi
-run=$(tests --preset sanitize)
 # This tree's tests, listed and run by a ctest given a folder of its own that
 # holds them (subdirs), each run in its own folder as here: ctest writes its
-# log (Testing/Temporary/LastTest.log) in the folder that it is given, and
-# runs the CTestCustom.cmake there, which in this tree is the outer run's.
+# log (Testing/Temporary/LastTest.log) in the tree that it reads, even for a
+# listing (-N, --show-only), and runs the CTestCustom.cmake there, which in
+# this tree is the outer run's. The sanitize preset is read by ctest in a
+# copy of the project's files without their trees, so that no listing writes
+# over the outer run's log here: the folder where ctest puts its log there is
+# the preset's tree, which must stand for this one, and is then made a view
+# of it, whose tests ctest lists with the preset's filters.
 view=$work/view
 mkdir "$view" && printf 'subdirs([=[%s]=])\n' "$tree" >"$view/CTestTestfile.cmake"
-here=$(tests --test-dir "$view")
+"$ctest" --test-dir "$view" --show-only=json-v1 >"$work/here.json" || failed=1
+presets=$work/presets
+mkdir "$presets" &&
+    tar -C "$source" --exclude=./.git --exclude-tag-all=CMakeCache.txt -cf - . | tar -C "$presets" -xf - || failed=1
+(cd "$presets" && "$ctest" --preset sanitize -N) >/dev/null 2>&1
+project=$(cd "$presets" && find . -path '*/Testing/Temporary' -type d -printf '%h\n' | sed 's,/Testing$,,')
+if [[ -n $project && $project != *$'\n'* && $source/$project -ef $tree ]]; then
+    echo "the sanitize preset runs the tests of this tree"
+    printf 'subdirs([=[%s]=])\n' "$tree" >"$presets/$project/CTestTestfile.cmake"
+    (cd "$presets" && "$ctest" --preset sanitize --show-only=json-v1) >"$work/tests.json" || failed=1
+else
+    echo "FAIL: the sanitize preset runs the tests of ${project:-no folder of the project}, not of $tree"
+    echo '{"tests": []}' >"$work/tests.json"
+    failed=1
+fi
+# names LISTING: the names of the tests of ctest's LISTING (json-v1).
+names() {
+    "$python3" -c 'import json, sys; print(*(test["name"] for test in json.load(open(sys.argv[1]))["tests"]), sep="\n")' "$1"
+}
+run=$(names "$work/tests.json")
+here=$(names "$work/here.json")
 for name in fuzz_dialogue sanitizers; do
     if grep -q -x -F "$name" <<<"$here"; then
         echo "in this tree: $name"
@@ -488,7 +504,6 @@ done <<<"$here"
 # runtime reads them (separated by spaces, commas or colons; a number in
 # decimal); and the planted faults must still be reported with each test's
 # options.
-(cd "$source" && "$ctest" --preset sanitize --show-only=json-v1) >"$work/tests.json" || failed=1
 cat >"$work/buffer_size.cpp" <<'CPP'
 #include <cstdio>
 
@@ -748,10 +763,10 @@ for test in tests:
         del properties["SKIP_REGULAR_EXPRESSION"]
     for name in "PASS_REGULAR_EXPRESSION", "SKIP_REGULAR_EXPRESSION":
         if name in properties:
-            fail(f"{test['name']} has {name} {properties[name]}, and so passes or is skipped whatever its status")
+            fail(f"{test['name']} has {name}, by which its output, not its status, decides its verdict")
     for name in "WILL_FAIL", "DISABLED":
         if name in properties and str(properties[name]).upper() not in ("0", "OFF", "FALSE", "NO", "N", "IGNORE", "NOTFOUND", ""):
-            fail(f"{test['name']} has {name} {properties[name]}, and so passes on a report, or never runs")
+            fail(f"{test['name']} has {name} set, and so passes on a report, or never runs")
 
 # The runtime's own word: the planted faults, with each test's options.
 faults = {"buffer": "AddressSanitizer", "int": "runtime error", "index": "runtime error", "leak": "LeakSanitizer"}
@@ -895,10 +910,10 @@ if fuzz:
     # output, into a pass or a skip, whatever the status.
     for name in "SKIP_RETURN_CODE", "PASS_REGULAR_EXPRESSION", "SKIP_REGULAR_EXPRESSION":
         if name in properties:
-            fail(f"fuzz_dialogue has {name} {properties[name]}")
+            fail(f"fuzz_dialogue has {name}")
     for name in "WILL_FAIL", "DISABLED":
         if name in properties and str(properties[name]).upper() not in ("0", "OFF", "FALSE", "NO", "N", ""):
-            fail(f"fuzz_dialogue has {name} {properties[name]}")
+            fail(f"fuzz_dialogue has {name} set")
     if not failed:
         print("fuzz_dialogue: only known flags, fails on what it finds and shows it")
 sys.exit(failed)
