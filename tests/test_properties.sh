@@ -5,10 +5,12 @@
 # SKIP_REGULAR_EXPRESSION, but GoogleTest's own skip of a case), pass where it
 # fails (WILL_FAIL) or never run (DISABLED), and one may be skipped
 # (SKIP_RETURN_CODE) only on 77, and only where its script sources
-# tests/skip.sh, by which a skip is a failure under CI=true. The sanitizers
-# check reads the same properties, but a property of its own test (a
-# SKIP_REGULAR_EXPRESSION that its failure matches) undoes its verdict where
-# it cannot see it: so they are read here, in another preset's run.
+# tests/skip.sh at its top level, by which a skip is a failure under CI=true.
+# The sanitizers check reads the same properties, but a property of its own
+# test (a SKIP_REGULAR_EXPRESSION that its failure matches) undoes its verdict
+# where it cannot see it: so they are read here, in another preset's run. A
+# refusal quotes no value, so that one expression on both tests cannot match
+# the other's refusal.
 # Arguments: SOURCE-DIR CMAKE CTEST
 set -u
 source=$1 cmake=$2 ctest=$3
@@ -16,6 +18,7 @@ source=$1 cmake=$2 ctest=$3
 source "$(dirname "$0")/skip.sh"
 python3=$(command -v python3) || skip "python3 is missing, and this test reads ctest's list of tests with it"
 command -v clang++ >/dev/null || skip "clang is missing, with which the sanitize preset builds"
+command -v shfmt >/dev/null || skip "shfmt is missing, and this test reads the tests' scripts with its shell parser"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
