@@ -8,16 +8,15 @@
 # item, a block quote or a footnote too), and the text of each HTML <pre> (in a
 # table cell too). A table, GitHub's or HTML's, that shows it is refused, as
 # its columns are not the program's lines. Its first block is of the first kind:
-# a dialogue at a terminal, the five grades typed after their prompts, and
-# then the report. The grades are given to the program, and what a terminal
-# would show of that must be the block to the byte. At a terminal the grade
-# that is typed, and the line end of Enter, are echoed just after the prompt
-# that waits for it; from a pipe the prompts run together. So each grade with
-# its line end is put after its prompt in the program's output (that each
-# prompt does come before its grade is read is the dialogue test's to check).
-# The second kind, as the code block under "**Input.**" is: what the program
-# writes for the first block's grades from a file, the five prompts on one
-# line, as many lines of it as the block has. Arguments: README COMMAND...,
+# a dialogue at a terminal, its first line the first prompt. The program is run at a
+# terminal of its own, a pseudo-terminal (terminal_dialogue.py), and each
+# time it waits for input the rest of the block's line is typed, and Enter:
+# what the terminal then shows, the program's text and the echo of what was
+# typed, must be the block to the byte, also where the program reads no more
+# and writes the later prompts at once. The second kind, as the code block under
+# "**Input.**" is: what the program writes from a file of the lines typed in
+# the first block, the five prompts on one line, as many lines of it as the
+# block has. Arguments: README COMMAND...,
 # COMMAND as in common.sh.
 readme=$1
 shift
@@ -192,44 +191,36 @@ if input_block is not None:
 PYTHON
 mapfile -t index <"$work/blocks"
 
-# The first block: what is typed is what follows each prompt on its line, and it is a grade.
-# grades_of BLOCK: the grades typed in BLOCK, into grades.
-grades_of() {
-    local i line status
-    grades=()
-    for i in 1 2 3 4 5; do
-        line=$(sed -n "${i}p" "$1")
-        grades+=("${line#*: }")
-        status=1
-        [[ $line == "Sisesta $i. hinne: "* && ${grades[i - 1]} =~ ^[+-]?[0-9]+$ ]] && status=0
-        check "line $i of $2 is prompt $i and a typed grade" "$status" "$(cat -A <<<"$line")"
-    done
+# A dialogue at a terminal is run at one, as the lines that it shows typed are
+# typed, each as hinded waits for it, and what the terminal shows must be the
+# block to the byte: hinded's text and the echo of what is typed, each Enter
+# a line end.
+# dialogue BLOCK: BLOCK is a dialogue, its first line the first prompt; it goes
+# to $work/dialogue.
+dialogue() {
+    cp "$1" "$work/dialogue"
+    [[ $(head -n 1 "$work/dialogue") == 'Sisesta 1. hinne: '* ]]
 }
-grades_of "$work/block-1" "$name's first block"
-# Without them there is nothing more to check.
+dialogue "$work/block-1"
+check "$name's first block is a dialogue at a terminal, its first line the first prompt" $? \
+    "$(head -n 2 "$work/block-1" | cat -A)"
+# Without it there is nothing more to check.
 ((failed == 0)) || { finish; exit; }
 
+# terminal LABEL: $work/dialogue is what hinded shows at a terminal; the
+# lines typed go to $work/typed.
+terminal() {
+    python3 "$(dirname "$0")/terminal_dialogue.py" "$work/dialogue" "$work/screen" "$work/typed" "${prog[@]}" 2>"$work/why"
+    check "$1 is a dialogue that hinded, run at a terminal, ends with status 0" $? "$(cat "$work/why")"
+    same_bytes "$1 is what hinded writes at a terminal, with the echo of what it has typed" "$work/dialogue" "$work/screen"
+}
+# written: what hinded writes from a file of the first block's typed lines, into $work/written.
 # The output is kept in files, as a bash variable cannot hold a NUL and $( )
 # drops the line ends at the end.
-# written GRADES...: what hinded writes from a file of GRADES, into $work/written.
 written() {
-    printf '%s\n' "$@" >"$work/grades"
-    "${prog[@]}" <"$work/grades" >"$work/written"
-    check "exit status for the grades $*" $?
+    "${prog[@]}" <"$work/first_typed" >"$work/written"
+    check "exit status for the first block's typed lines from a file" $?
 }
-# terminal BLOCK LABEL: BLOCK is what a terminal shows for the grades typed in it.
-terminal() {
-    local i typed=()
-    grades_of "$1" "$2"
-    written "${grades[@]}"
-    for i in 1 2 3 4 5; do
-        typed+=(-e "0,/Sisesta $i\\. hinne: /s//&${grades[i - 1]}\\n/")
-    done
-    sed "${typed[@]}" "$work/written" >"$work/screen"
-    same_bytes "$2 is what hinded writes at a terminal for its grades" "$1" "$work/screen"
-}
-terminal "$work/block-1" "$name's example"
-first_grades=("${grades[@]}")
 
 # Every block that shows the program's text, the first again among them.
 input_block=$(cat "$work/input" 2>/dev/null)
@@ -243,12 +234,13 @@ for n in "${!index[@]}"; do
         continue
     fi
     if [[ $(head -n 1 "$block") == "$prompts"* ]]; then
-        written "${first_grades[@]}"
+        written
         head -n "$(wc -l <"$block")" "$work/written" >"$work/from_file"
-        same_bytes "$label is what hinded writes for the first example's grades from a file" "$block" "$work/from_file"
+        same_bytes "$label is what hinded writes for the first example's typed lines from a file" "$block" "$work/from_file"
         [[ $((n + 1)) == "$input_block" ]] && input_checked=0
-    elif [[ $(head -n 1 "$block") == 'Sisesta 1. hinne: '* ]]; then
-        terminal "$block" "$label"
+    elif dialogue "$block"; then
+        terminal "$label"
+        ((n == 0)) && cp "$work/typed" "$work/first_typed"
     else
         check "$label shows what hinded writes, but neither as a dialogue at a terminal nor from a file: nothing checks it" 1 \
             "$(head -n 3 "$block" | cat -A)"

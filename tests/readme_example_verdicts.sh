@@ -62,6 +62,20 @@ wrong=${equal/Keskmine = 5/Keskmine = 5.2}
 sheep='Sisesta 1. hinne: 1\nSisesta 2. hinne: 2\nSisesta 3. hinne: 3\nSisesta 4. hinne: 4\nSisesta 5. hinne: 5'
 sheep+='\nKeskmine = 3\n1.\t1\t-2\n2.\t2\t-1\n3.\t3\t0\n4.\t4\t1\n5.\t5\t2\nMax erinevus = 2\nMustad lambad on 1  5  '
 prompts='Sisesta 1. hinne: Sisesta 2. hinne: Sisesta 3. hinne: Sisesta 4. hinne: Sisesta 5. hinne: '
+# A grade above the 32-bit range: the program reads no more, and writes the
+# later prompts at once, each grade the bound.
+bound='Sisesta 1. hinne: 2147483648\nSisesta 2. hinne: Sisesta 3. hinne: Sisesta 4. hinne: Sisesta 5. hinne: '
+bound+='Keskmine = 2.14748e+009\n1.\t2147483647\t-1\n2.\t2147483647\t-1\n3.\t2147483647\t-1\n4.\t2147483647\t-1'
+bound+='\n5.\t2147483647\t-1\nMax erinevus = 1\nMustad lambad on 1  2  3  4  5  '
+# The same report after later grades that the block shows typed, each after
+# its prompt, though the program waits for none of them.
+bound_typed=${bound/Sisesta 2. hinne: Sisesta 3. hinne: Sisesta 4. hinne: Sisesta 5. hinne: /}
+bound_typed=${bound_typed/\\nKeskmine/\\nSisesta 2. hinne: 1\\nSisesta 3. hinne: 1\\nSisesta 4. hinne: 1\\nSisesta 5. hinne: 1\\nKeskmine}
+# 7.5: the grade 7, and then 0, as the full stop is no number.
+fraction='Sisesta 1. hinne: 7.5\nSisesta 2. hinne: Sisesta 3. hinne: Sisesta 4. hinne: Sisesta 5. hinne: Keskmine = 1.4'
+fraction+='\n1.\t7\t5.6\n2.\t0\t-1.4\n3.\t0\t-1.4\n4.\t0\t-1.4\n5.\t0\t-1.4\nMax erinevus = 5.6\nMustad lambad on 1  '
+# The five grades typed on one line, after the first prompt.
+one_line=${sheep/1\\nSisesta 2. hinne: 2\\nSisesta 3. hinne: 3\\nSisesta 4. hinne: 4\\nSisesta 5. hinne: 5\\n/1 2 3 4 5\\nSisesta 2. hinne: Sisesta 3. hinne: Sisesta 4. hinne: Sisesta 5. hinne: }
 while IFS='|' read -r verdict name text; do
     expect "$verdict" "$name" "$text"
 done <<EOF
@@ -71,6 +85,10 @@ pass|a second dialogue with black sheep|\`\`\`\n$sheep\n\`\`\`
 fail|a second dialogue, a black sheep wrong|\`\`\`\n${sheep/on 1  5  /on 1  4  }\n\`\`\`
 fail|a second dialogue, its last blanks lost|\`\`\`\n${sheep/on 1  5  /on 1  5}\n\`\`\`
 fail|a second dialogue, a blank for a tab|\`\`\`\n${equal/3.\\t5\\t0/3. 5 0}\n\`\`\`
+fail|a second dialogue, grades typed after a grade out of range, for which hinded waits no more|\`\`\`\n$bound_typed\n\`\`\`
+pass|a second dialogue of a grade out of range, the later prompts at once|\`\`\`\n$bound\n\`\`\`
+pass|a second dialogue of 7.5, the later prompts at once|\`\`\`\n$fraction\n\`\`\`
+pass|a second dialogue, the five grades typed on one line|\`\`\`\n$one_line\n\`\`\`
 fail|a second dialogue, fenced with ~~~|~~~\n${equal/Max erinevus = 0/Max erinevus = 1}\n~~~
 fail|a second dialogue, fenced with a language|\`\`\`text\n${equal/Max erinevus = 0/Max erinevus = 1}\n\`\`\`
 pass|a second dialogue, indented, checked as a fenced one is|    ${equal//\\n/\\n    }
