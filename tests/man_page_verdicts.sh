@@ -78,6 +78,8 @@ while IFS='|' read -r verdict name text; do
 done <<CASES
 pass|a second example, with its own grades|.EX\n$command\n$equal\n.EE
 fail|a second example, its mean wrong|.EX\n$command\n$wrong\n.EE
+fail|a second example that stops before its last line|.EX\n$command\n${equal%\\nMax*}\n.EE
+fail|a second example that stops after its first line|.EX\n$command\n$equal_mean\n.EE
 fail|a second example, in .RS, a blank for a tab|.RS 4\n.EX\n$command\n${equal/3.\\t5\\t0/3. 5 0}\n.EE\n.RE
 fail|a second example, without its command|.EX\n$equal\n.EE
 fail|a second example, its command another program's|.EX\n${command/hinded/cat}\n$equal\n.EE
@@ -117,6 +119,7 @@ pass|a table of other text|.TS\nl l.\nA\tB\n.TE
 fail|a line of the report in .nf left open, which nothing checks|.nf\n4.\t10\t2.2
 fail|a string of the report made by .ds, shown in .nf, which nothing checks|.ds XM Keskmine = 7.6\n.nf\n\\\\*(XM\n.fi
 fail|a display in a macro made by .de, which nothing checks|.de XR\n.nf\nKeskmine = 7.6\n.fi\n..\n.XR
+fail|the mean in .nf, shown only where a register that the page sets is set|.nr XN 1\n.nf\n.if \\\\n(XN K\\\\&eskmine = 7.6\n.fi
 fail|a macro renamed by .rn|.rn EE XE\n.EX\n\$ man hinded\n.XE
 fail|an example whose mean hangs on a number register, wrong in the whole page|.nr XN 1\n.EX\n$command\n.ie \\\\n(XN ${equal_mean}.2\n.el $equal_mean\n$equal_rows\n.EE
 CASES

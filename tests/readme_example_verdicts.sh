@@ -89,6 +89,9 @@ fail|a second dialogue, grades typed after a grade out of range, for which hinde
 pass|a second dialogue of a grade out of range, the later prompts at once|\`\`\`\n$bound\n\`\`\`
 pass|a second dialogue of 7.5, the later prompts at once|\`\`\`\n$fraction\n\`\`\`
 pass|a second dialogue, the five grades typed on one line|\`\`\`\n$one_line\n\`\`\`
+fail|a second dialogue that stops before its last line|\`\`\`\n${sheep%\\nMustad*}\n\`\`\`
+fail|a second dialogue that stops before its report|\`\`\`\n${equal%%\\nKeskmine*}\n\`\`\`
+fail|a second dialogue that stops before its fifth grade|\`\`\`\n${equal%%\\nSisesta 5*}\n\`\`\`
 fail|a second dialogue, fenced with ~~~|~~~\n${equal/Max erinevus = 0/Max erinevus = 1}\n~~~
 fail|a second dialogue, fenced with a language|\`\`\`text\n${equal/Max erinevus = 0/Max erinevus = 1}\n\`\`\`
 pass|a second dialogue, indented, checked as a fenced one is|    ${equal//\\n/\\n    }
@@ -136,6 +139,8 @@ sed 's/^Mustad lambad on 5  $/Mustad lambad on 4  /' "$readme" >"$work/README.md
 expect fail "the first block, its black sheep wrong"
 sed 's/^\(Mustad lambad on 5\)  $/\1/' "$readme" >"$work/README.md"
 expect fail "the first block, its last blanks lost"
+sed '/^Mustad lambad on 5  $/d' "$readme" >"$work/README.md"
+expect fail "the first block, which stops before its last line"
 # The block under "**Input.**" made another kind: it is no longer checked as
 # what the program writes from a file.
 sed '/^\*\*Input\.\*\*/,/^```$/{/^```$/{n;s/^Sisesta 1\. hinne: Sisesta 2\. hinne: .*/Keskmine = 7.8/}}' "$readme" >"$work/README.md"
