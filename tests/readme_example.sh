@@ -1,23 +1,24 @@
 #!/usr/bin/env bash
 # README.md's examples: every block of it that shows what the program writes,
-# by its text (a word of a prompt or of the report, or a grade's row),
-# must be one of two kinds, and be what the program writes; any other is
-# refused, as nothing checks it. The blocks are those that GitHub shows, as
-# cmark-gfm, its parser, reads README.md with the extensions that GitHub
-# turns on: each code block, fenced or indented, wherever it stands (in a list
-# item, a block quote or a footnote too), and the text of each HTML <pre> (in a
-# table cell too). A table, GitHub's or HTML's, that shows it is refused, as
-# its columns are not the program's lines. Its first block is of the first kind:
-# a dialogue at a terminal, its first line the first prompt. The program is run at a
-# terminal of its own, a pseudo-terminal (terminal_dialogue.py), and each
-# time it waits for input the rest of the block's line is typed, and Enter:
-# what the terminal then shows, the program's text and the echo of what was
-# typed, must be the block to the byte, also where the program reads no more
-# and writes the later prompts at once. The second kind, as the code block under
-# "**Input.**" is: what the program writes from a file of the lines typed in
-# the first block, the five prompts on one line, as many lines of it as the
-# block has. Arguments: README COMMAND...,
-# COMMAND as in common.sh.
+# by its text (a word of a prompt or of the report, or a grade's row), must be
+# one of two kinds, and be what the program writes; any other is refused, as
+# nothing checks it. The blocks are those that GitHub shows, as cmark-gfm, its
+# parser, reads README.md with the extensions that GitHub turns on: each code
+# block, fenced or indented, wherever it stands (in a list item, a block quote
+# or a footnote too), and the text of each HTML <pre> (in a table cell too),
+# as a browser shows cmark-gfm's HTML of it: all up to its end tag, Markdown
+# after a blank line too. A table, GitHub's or HTML's, that shows it is
+# refused, as its columns are not the program's lines. Its first block is of
+# the first kind: a dialogue at a terminal, its first line the first prompt.
+# The program is run at a terminal of its own, a pseudo-terminal
+# (terminal_dialogue.py), and each time it waits for input the rest of the
+# block's line is typed, and Enter: what the terminal then shows, the
+# program's text and the echo of what was typed, must be the block to the
+# byte, also where the program reads no more and writes the later prompts at
+# once. The second kind, as the code block under "**Input.**" is: what the
+# program writes from a file of the lines typed in the first block, the five
+# prompts on one line, as many lines of it as the block has. Arguments: README
+# COMMAND..., COMMAND as in common.sh.
 readme=$1
 shift
 # shellcheck source=tests/common.sh
@@ -31,7 +32,10 @@ done
 # where it is, as "block at line 12, in a list item" or "<pre> at line 40, in a
 # table cell" (a table's text, a row a line and its cells parted by tabs, as
 # "table" or "<table>"); the number of the code block under "**Input.**" goes to
-# $work/input.
+# $work/input. The blocks are read from cmark-gfm's HTML of README.md, its raw
+# HTML kept as GitHub keeps it, as a browser shows it: a <pre> holds all that
+# comes before its end tag, also where an HTML block that opens it ends at a
+# blank line and Markdown follows. Its tree says where each part stands.
 # A block shows the program's text where a line of it holds one of its words,
 # in small letters or capitals, or is laid out as a grade's row: a position, a
 # blank or a tab (roff's \t too), and a number. Loosely, so that a block that
@@ -46,99 +50,32 @@ seen() {
 }
 shows_program='hinne|keskmine|erinevus|lambad|^[[:space:]]*[1-5]\.([[:space:]]|\\t)+[-+]?[0-9]'
 extensions=(-e table -e strikethrough -e autolink -e tagfilter -e tasklist -e footnotes)
-if ! cmark-gfm --sourcepos "${extensions[@]}" -t xml "$readme" >"$work/tree.xml"; then
+if ! cmark-gfm --sourcepos "${extensions[@]}" -t xml "$readme" >"$work/tree.xml" ||
+    ! cmark-gfm --sourcepos --unsafe "${extensions[@]}" -t html "$readme" >"$work/page.html"; then
     echo "FAIL: cmark-gfm cannot read $readme"
     exit 1
 fi
-python3 - "$work/tree.xml" "$work" <<'PYTHON' || { echo "FAIL: python3 cannot read cmark-gfm's tree of $readme"; exit 1; }
-import html
+python3 - "$work/tree.xml" "$work/page.html" "$work" <<'PYTHON' || { echo "FAIL: python3 cannot read cmark-gfm's tree and HTML of $readme"; exit 1; }
+import bisect
 import html.parser
 import sys
 import xml.etree.ElementTree as ET
 
-tree, work = sys.argv[1:]
+tree, page, work = sys.argv[1:]
 ns = "{http://commonmark.org/xml/1.0}"
 # cmark-gfm's XML has no name for a footnote's nodes, its definition and its
 # reference: it writes each as "<unknown>", which is no XML element's name.
 places = {"item": "a list item", "tasklist": "a task list item", "block_quote": "a block quote",
           "table_cell": "a table cell", "unknown": "a footnote"}
-blocks = []  # [what, line, where, text]
+where_of = {}  # for each node's sourcepos, where what its HTML holds stands
+code_blocks = set()  # the sourcepos of each code block
+raw = []  # [line, where, literal] of each piece of raw HTML, in order
+input_block = None  # the sourcepos of the code block under **Input.**
 after_input = False  # a paragraph that begins with **Input.** has been read
-input_block = None
 
 
-def line_of(node):
-    return int(node.get("sourcepos").split(":")[0])
-
-
-class Pre(html.parser.HTMLParser):
-    """The text of each <pre> of some HTML, as a browser shows it, into blocks.
-    The HTML is an HTML block that begins at line, or, with line None, the
-    inline HTML of a paragraph, fed a tag at a time at the tag's own line."""
-
-    def __init__(self, where, line=None):
-        super().__init__(convert_charrefs=True)
-        self.where, self.line, self.tag_line = where, line, 0
-        self.depth, self.just_opened = 0, False
-        self.table, self.first_cell, self.in_cell = None, False, False
-
-    def handle_starttag(self, tag, attrs):
-        self.just_opened = False
-        if tag == "pre":
-            if self.depth == 0:
-                line = self.tag_line if self.line is None else self.line + self.getpos()[0] - 1
-                blocks.append(["<pre>", line, self.where, ""])
-                self.just_opened = True
-            self.depth += 1
-        elif tag == "br" and self.depth:
-            blocks[-1][3] += "\n"
-        elif tag == "table" and self.table is None:
-            line = self.tag_line if self.line is None else self.line + self.getpos()[0] - 1
-            self.table = ["<table>", line, self.where, ""]
-        elif tag == "tr" and self.table:
-            self.table[3] += "\n" if self.table[3] else ""
-            self.first_cell = True
-        elif tag in ("td", "th") and self.table:
-            self.table[3] += "" if self.first_cell else "\t"
-            self.first_cell, self.in_cell = False, True
-
-    def handle_endtag(self, tag):
-        self.just_opened = False
-        if tag == "pre" and self.depth:
-            self.depth -= 1
-        elif tag in ("td", "th"):
-            self.in_cell = False
-        elif tag == "table" and self.table:
-            # After the <pre> in its cells, which are read as blocks of their own.
-            blocks.append(self.table)
-            self.table = None
-
-    def handle_data(self, data):
-        if self.depth:
-            # A line end just after <pre> is not shown.
-            if self.just_opened and data.startswith("\n"):
-                data = data[1:]
-            blocks[-1][3] += data
-        elif self.table and self.in_cell:
-            self.table[3] += data
-        self.just_opened = False
-
-
-def inline_html(node, pre):
-    """Feeds the inline content of node to pre, as HTML."""
-    for child in node:
-        kind = child.tag[len(ns):]
-        if kind == "html_inline":
-            pre.tag_line = line_of(child)
-            pre.feed(child.text or "")
-        elif kind in ("text", "code"):
-            pre.feed(html.escape(child.text or "", quote=False))
-        elif kind == "softbreak":
-            pre.feed("\n")
-        elif kind == "linebreak":
-            pre.feed("<br>\n")
-        else:
-            inline_html(child, pre)
+def line_of(sourcepos):
+    return int(sourcepos.split(":")[0])
 
 
 def begins_with_input(paragraph):
@@ -152,42 +89,146 @@ def walk(node, where):
     for child in node:
         kind = child.tag[len(ns):]
         inner = [places[kind]] + where if kind in places else where
+        sourcepos = child.get("sourcepos")
+        if sourcepos:
+            # A node within another of the same sourcepos (a list's one item) holds what the HTML shows.
+            where_of[sourcepos] = inner
         if kind == "code_block":
-            blocks.append(["block", line_of(child), where, child.text or ""])
+            code_blocks.add(sourcepos)
             if after_input and input_block is None:
-                input_block = len(blocks)
-        elif kind == "html_block":
-            pre = Pre(where, line_of(child))
-            pre.feed(child.text or "")
-            pre.close()
-        elif kind == "table":
-            walk(child, inner)
-            # A row a line, its cells parted by tabs, after the <pre> in its cells.
-            rows = ["\t".join("".join(text.text or "" for text in cell.iter() if text.tag in (ns + "text", ns + "code"))
-                              for cell in row) for row in child]
-            blocks.append(["table", line_of(child), where, "\n".join(rows)])
-        elif kind in ("paragraph", "heading", "table_cell"):
-            pre = Pre(inner)
-            inline_html(child, pre)
-            pre.close()
-            after_input = after_input or kind == "paragraph" and begins_with_input(child)
-        else:
-            walk(child, inner)
+                input_block = sourcepos
+        elif kind in ("html_block", "html_inline"):
+            raw.append([line_of(sourcepos), where, child.text or ""])
+        elif kind == "paragraph":
+            after_input = after_input or begins_with_input(child)
+        walk(child, inner)
+
+
+# Tags that make a line of their own, also in a <pre>, and tags that have no end tag.
+block_level = {"address", "article", "aside", "blockquote", "details", "div", "dl", "dd", "dt", "figure", "footer",
+               "h1", "h2", "h3", "h4", "h5", "h6", "header", "hr", "li", "ol", "p", "pre", "section", "summary",
+               "table", "tr", "ul"}
+void = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "source", "track", "wbr"}
+
+
+class Shown(html.parser.HTMLParser):
+    """What a browser shows of the HTML of README.md: the text of each <pre>,
+    and of each table, into blocks. A tag stands where the raw HTML that holds
+    it stands in README.md, or else where its data-sourcepos says, or where
+    the element around it stands."""
+
+    def __init__(self, text):
+        super().__init__(convert_charrefs=True)
+        self.lines = [0] + [n + 1 for n, c in enumerate(text) if c == "\n"]
+        self.pieces, at = [], 0
+        for piece in raw:
+            found = text.find(piece[2], at) if piece[2] else -1
+            if found >= 0:
+                self.pieces.append((found, found + len(piece[2]), piece))
+                at = found + len(piece[2])
+        self.open = []  # [tag, line, where] of each element open
+        self.pre, self.pre_depth, self.just_opened = None, 0, False
+        self.table, self.table_depth, self.first_cell, self.in_cell = None, 0, False, False
+
+    def place(self, attrs):
+        """The line and where of the tag just read, and whether it is raw HTML."""
+        line, column = self.getpos()
+        at = self.lines[line - 1] + column
+        n = bisect.bisect_right([start for start, _, _ in self.pieces], at) - 1
+        if n >= 0 and at < self.pieces[n][1]:
+            start, _, (first, where, literal) = self.pieces[n]
+            return first + literal.count("\n", 0, at - start), where, True
+        sourcepos = dict(attrs).get("data-sourcepos")
+        if sourcepos in where_of:
+            return line_of(sourcepos), where_of[sourcepos], False
+        return (*self.open[-1][1:], False) if self.open else (1, [], False)
+
+    def line_end(self):
+        """A tag of a line of its own in a <pre>: the text after it starts a line."""
+        if self.pre and self.pre[3] and not self.pre[3].endswith("\n"):
+            self.pre[3] += "\n"
+
+    def handle_starttag(self, tag, attrs):
+        line, where, is_raw = self.place(attrs)
+        if tag not in void:
+            self.open.append([tag, line, where])
+        self.just_opened = False
+        if tag == "pre":
+            self.line_end()
+            if self.pre is None:
+                code = not is_raw and dict(attrs).get("data-sourcepos") in code_blocks
+                self.pre = ["block" if code else "<pre>", line, where, ""]
+                if code and dict(attrs).get("data-sourcepos") == input_block:
+                    self.pre.append("input")
+                blocks.append(self.pre)
+                self.just_opened = True
+            self.pre_depth += 1
+        elif self.pre and tag == "br":
+            self.pre[3] += "\n"
+        elif self.pre and tag in block_level:
+            self.line_end()
+        elif tag == "table":
+            if self.table is None:
+                self.table = ["<table>" if is_raw else "table", line, where, ""]
+            self.table_depth += 1
+        elif tag == "tr" and self.table:
+            self.table[3] += "\n" if self.table[3] else ""
+            self.first_cell = True
+        elif tag in ("td", "th") and self.table:
+            self.table[3] += "" if self.first_cell else "\t"
+            self.first_cell, self.in_cell = False, True
+
+    def handle_endtag(self, tag):
+        for n in range(len(self.open) - 1, -1, -1):
+            if self.open[n][0] == tag:
+                del self.open[n:]
+                break
+        self.just_opened = False
+        if tag == "pre" and self.pre:
+            self.pre_depth -= 1
+            if self.pre_depth == 0:
+                self.pre = None
+        elif self.pre and tag in block_level:
+            self.line_end()
+        elif tag in ("td", "th"):
+            self.in_cell = False
+        elif tag == "table" and self.table:
+            self.table_depth -= 1
+            if self.table_depth == 0:
+                # After the <pre> in its cells, which are read as blocks of their own.
+                blocks.append(self.table)
+                self.table = None
+
+    def handle_data(self, data):
+        if self.pre:
+            # A line end just after <pre> is not shown.
+            if self.just_opened and data.startswith("\n"):
+                data = data[1:]
+            self.pre[3] += data
+        elif self.table and self.in_cell:
+            self.table[3] += data
+        self.just_opened = False
 
 
 with open(tree, "rb") as file:
     xml = file.read().replace(b"<<unknown>", b"<unknown").replace(b"</<unknown>>", b"</unknown>")
 walk(ET.fromstring(xml), [])
+blocks = []  # [what, line, where, text, and "input" for the block under **Input.**]
+with open(page, encoding="utf-8") as file:
+    text = file.read()
+shown = Shown(text)
+shown.feed(text)
+shown.close()
 with open(work + "/blocks", "w", encoding="utf-8") as index:
-    for n, (what, line, where, text) in enumerate(blocks, 1):
+    for n, (what, line, where, text, *input_mark) in enumerate(blocks, 1):
         if text and not text.endswith("\n"):
             text += "\n"
         with open(f"{work}/block-{n}", "w", encoding="utf-8") as file:
             file.write(text)
         print(f"{what} at line {line}" + (", in " + " in ".join(where) if where else ""), file=index)
-if input_block is not None:
-    with open(work + "/input", "w", encoding="utf-8") as file:
-        print(input_block, file=file)
+        if input_mark:
+            with open(work + "/input", "w", encoding="utf-8") as file:
+                print(n, file=file)
 PYTHON
 mapfile -t index <"$work/blocks"
 

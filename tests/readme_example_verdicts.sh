@@ -109,6 +109,9 @@ pass|a second dialogue in HTML's <pre>|<pre>\n$equal\n</pre>
 fail|a second dialogue in HTML's <pre>, its mean wrong|<pre>\n$wrong\n</pre>
 pass|a second dialogue in HTML's <pre>, its lines parted by <br>|<pre>${equal//\\n/<br>}</pre>
 fail|a second dialogue in HTML's <pre>, its lines parted by <br>, its mean wrong|<pre>${wrong//\\n/<br>}</pre>
+fail|the grades from a file in HTML's <pre> in <details>, its last line after a blank line, the end of the HTML block|<details><summary>From a file</summary>\n<pre>\n${prompts}Keskmine = 7.8\n\nMax erinevus = 3.9\n</pre></details>
+pass|the grades from a file in HTML's <pre> in <details>, all after a blank line, the end of the HTML block|<details><summary>From a file</summary>\n<pre>\n\n${prompts}Keskmine = 7.8\n</pre></details>
+pass|the grades from a file in HTML's <pre>, its second line in a <div>, which starts a line|<pre>${prompts}Keskmine = 7.8<div>1.\t8\t0.2</div></pre>
 fail|the mean alone in HTML's <pre>, its first letter a character reference|<pre>&#75;eskmine = 7.8\n</pre>
 fail|the report alone in HTML's <pre>, its words in tags|<pre><b>Keskmine</b> = 5\n</pre>
 fail, in a table cell|the report alone in HTML's <pre> in a table cell|| Grades | Report |\n|---|---|\n| 5 5 5 5 5 | <pre>Keskmine = 5</pre> |
