@@ -4,10 +4,10 @@
 # page of its own version, and each of its displays (.EX or .nf, as mandoc's
 # parser finds them) that shows what the program writes shows, as mandoc
 # renders it alone and as it renders it in the whole page, a command that
-# gives it input and then what it writes for that; at least one is; no tbl
-# table shows it; and no request makes text of a name or other text of text.
-# Arguments: PAGE (hinded.1, or hinded.1.gz) VERSION COMMAND..., COMMAND being
-# the program or an emulator followed by it.
+# gives it input and then what it writes for that, the command run by sh; at
+# least one is; no tbl table shows it; and no request makes text of a name or
+# other text of text. Arguments: PAGE (hinded.1, or hinded.1.gz) VERSION
+# COMMAND..., COMMAND being the program or an emulator followed by it.
 set -u
 # shellcheck source=tests/skip.sh
 source "$(dirname "$0")/skip.sh"
@@ -172,7 +172,10 @@ PYTHON
 # Each display that shows what the program writes, by its text as in
 # readme_example.sh, in its source or as it is shown, must show a command that
 # gives the program its input, and then what it writes for it: printf of input
-# with no quote, no % and no backslash but those of line ends, "\n".
+# with no quote, no % and no backslash but those of line ends, "\n", piped to
+# hinded. The command is run as it is shown, by sh, with hinded the program:
+# what the shell's printf does with its text is the input, and it must say
+# nothing on standard error.
 # seen FILE...: FILE as it is read for the program's text: without the
 # characters that show nothing (a soft hyphen, a zero-width space, joiner or
 # no-break, a byte order mark), a no-break space as a blank and a minus sign
@@ -182,7 +185,17 @@ seen() {
         -e 's/\xc2\xa0/ /g' -e 's/\xe2\x88\x92/-/g' "$@"
 }
 shows_program='hinne|keskmine|erinevus|lambad|^[[:space:]]*[1-5]\.([[:space:]]|\\t)+[-+]?[0-9]'
-command_line="^\\\$ printf '(([^'\\\\%]|\\\\n)*)' \\| hinded\$"
+command_line="^\\\$ (printf '(([^'\\\\%]|\\\\n)*)' \\| hinded)\$"
+# hinded, for the command, runs the program.
+mkdir "$work/bin"
+{
+    printf '#!/bin/sh\nexec'
+    for arg in "${program[@]}"; do
+        printf " '%s'" "${arg//\'/\'\\\'\'}"
+    done
+    printf ' "$@"\n'
+} >"$work/bin/hinded"
+chmod +x "$work/bin/hinded"
 title=$(grep -m 1 "^[.']TH" "$work/source")
 # Display K's source lines go to $work/display-K, its HTML to display-K.html.
 k=0 pages=("$work/page.html")
@@ -206,11 +219,11 @@ while read -r first last; do
         failed=1
         continue
     fi
-    input=${BASH_REMATCH[1]//\\n/$'\n'}
-    printf '%s' "$input" | "${program[@]}" >"$work/written"
+    PATH=$work/bin:$PATH sh -c "${BASH_REMATCH[1]}" >"$work/written" 2>"$work/errors"
     status=$?
-    if ((status != 0)); then
-        echo "FAIL: $label: hinded ends with status $status"
+    if ((status != 0)) || [[ -s $work/errors ]]; then
+        echo "FAIL: $label: its command, as sh runs it, must end with status 0 and write nothing on standard error; status $status, and:"
+        sed 's/^/  /' "$work/errors"
         failed=1
     fi
     tail -n +2 "$text" >"$work/output"

@@ -66,6 +66,11 @@ zeros=${zeros/Keskmine = 5/Keskmine = 0}
 # A command whose printf makes the input 0 9 8 10 4 of its %d, where its text,
 # given as it is, gives five grades 0.
 percent="\$ printf '%d 9 8 10 4\\\\en' | hinded"
+# A command whose printf, as sh runs it, takes its text's leading - for an
+# option, and the report that the text given as it is would have.
+dash="\$ printf '-2147483649\\\\en' | hinded"
+low=${zeros//\\t0\\t0/\\t-2147483648\\t0}
+low=${low/Keskmine = 0/Keskmine = -2.14748e+009}
 # Input that is no number after a grade, 6, 0, 0, 0, 0.
 no_number="\$ printf '6 x\\\\en' | hinded"
 no_number+='\nSisesta 1. hinne: Sisesta 2. hinne: Sisesta 3. hinne: Sisesta 4. hinne: Sisesta 5. hinne: Keskmine = 1.2'
@@ -97,6 +102,7 @@ fail|a second example, of input that is no number, its black sheep wrong|.EX\n${
 fail|a second example, of input that is no number, its last blanks lost|.EX\n$blanks_lost\n.EE
 fail|a second example, its command with a % in it|.EX\n${command/5 5 5 5 5/5 5 5 5 %d}\n$equal\n.EE
 fail|a second example, its command's % making the shell's input other than its text|.EX\n$percent\n$zeros\n.EE
+fail|a second example, its command's printf failing on a leading -, the report that of its text|.EX\n$dash\n$low\n.EE
 fail|a second example, its command piping hinded on to another program|.EX\n$command | grep Max\n$equal\n.EE
 pass|a display of the shell|.nf\n\$ man hinded\n.fi
 fail|the report alone in .nf, which nothing checks|.nf\nKeskmine = 5\nMax erinevus = 0\n.fi
