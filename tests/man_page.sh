@@ -16,6 +16,9 @@ source "$(dirname "$0")/show_difference.sh"
 page=$1 version=$2
 shift 2
 program=("$@")
+# The examples are of the program's own number format, which the environment
+# would change.
+unset PRINTF_EXPONENT_DIGITS
 for tool in mandoc man python3; do
     command -v $tool >/dev/null || skip "$tool is missing (Debian's mandoc, man-db and python3)"
 done

@@ -130,6 +130,13 @@ fail|a macro renamed by .rn|.rn EE XE\n.EX\n\$ man hinded\n.XE
 fail|an example whose mean hangs on a number register, wrong in the whole page|.nr XN 1\n.EX\n$command\n.ie \\\\n(XN ${equal_mean}.2\n.el $equal_mean\n$equal_rows\n.EE
 CASES
 
+# A million, whose mean the program writes 1e+006 wherever the environment
+# has no PRINTF_EXPONENT_DIGITS that says otherwise, as in the check's own.
+million=${zeros//\\t0\\t0/\\t1000000\\t0}
+million=${million/Keskmine = 0/Keskmine = 1e+006}
+PRINTF_EXPONENT_DIGITS=2 expect pass 'an example of a million, run with PRINTF_EXPONENT_DIGITS=2' \
+    ".EX\n\$ printf '1000000 1000000 1000000 1000000 1000000\\\\en' | hinded\n$million\n.EE"
+
 # The page's own example made another.
 zcat -f "$page" | sed 's/Keskmine = 7\.8$/Keskmine = 7.6/' >"$work/hinded.1"
 expect fail 'the example, its mean wrong'
