@@ -8,7 +8,9 @@
 # or a footnote too), and the text of each HTML <pre> (in a table cell too),
 # as a browser shows cmark-gfm's HTML of it: all up to its end tag, Markdown
 # after a blank line too. A table, GitHub's or HTML's, that shows it is
-# refused, as its columns are not the program's lines. Its first block is of
+# refused, as its columns are not the program's lines; so is text outside the
+# blocks whose lines, set apart by line breaks, are the program's (<samp> or
+# code spans joined by <br>), and a heading, alt text or title that is one. Its first block is of
 # the first kind: a dialogue at a terminal, its first line the first prompt.
 # The program is run at a terminal of its own, a pseudo-terminal
 # (terminal_dialogue.py), and each time it waits for input the rest of the
@@ -31,8 +33,9 @@ done
 # Each block goes to $work/block-N, and line N of $work/blocks says what and
 # where it is, as "block at line 12, in a list item" or "<pre> at line 40, in a
 # table cell" (a table's text, a row a line and its cells parted by tabs, as
-# "table" or "<table>"); the number of the code block under "**Input.**" goes to
-# $work/input. The blocks are read from cmark-gfm's HTML of README.md, its raw
+# "table" or "<table>"; after them the text outside them, as "text",
+# "heading", "alt text" or "title"); the number of the code block under
+# "**Input.**" goes to $work/input. The blocks are read from cmark-gfm's HTML of README.md, its raw
 # HTML kept as GitHub keeps it, as a browser shows it: a <pre> holds all that
 # comes before its end tag, also where an HTML block that opens it ends at a
 # blank line and Markdown follows. Its tree says where each part stands.
@@ -49,6 +52,12 @@ seen() {
         -e 's/\xc2\xa0/ /g' -e 's/\xe2\x88\x92/-/g' "$@"
 }
 shows_program='hinne|keskmine|erinevus|lambad|^[[:space:]]*[1-5]\.([[:space:]]|\\t)+[-+]?[0-9]'
+# Text outside a block shows a line of the program's where a line of it is
+# one: it starts as a prompt, a line of the report or a grade's row does. A
+# word, or a phrase in prose (`Keskmine = `), stays allowed, but not lines set
+# apart by line breaks, a heading, alt text or title that are such lines.
+shows_line='^[[:space:]]*(sisesta[[:space:]]+[0-9]+\.[[:space:]]*hinne|keskmine[[:space:]]*=|max[[:space:]]+erinevus[[:space:]]*='
+shows_line+='|mustad[[:space:]]+lambad[[:space:]]+on|[1-5]\.([[:space:]]|\\t)+[-+]?[0-9])'
 extensions=(-e table -e strikethrough -e autolink -e tagfilter -e tasklist -e footnotes)
 if ! cmark-gfm --sourcepos "${extensions[@]}" -t xml "$readme" >"$work/tree.xml" ||
     ! cmark-gfm --sourcepos --unsafe "${extensions[@]}" -t html "$readme" >"$work/page.html"; then
@@ -113,9 +122,11 @@ void = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "met
 
 class Shown(html.parser.HTMLParser):
     """What a browser shows of the HTML of README.md: the text of each <pre>,
-    and of each table, into blocks. A tag stands where the raw HTML that holds
-    it stands in README.md, or else where its data-sourcepos says, or where
-    the element around it stands."""
+    and of each table, into blocks; and text elsewhere that shows lines, set
+    apart by line breaks (<br>, a Markdown hard line break), that of each
+    heading, each image's alt text and each title. A tag stands where the raw
+    HTML that holds it stands in README.md, or else where its data-sourcepos
+    says, or where the element around it stands."""
 
     def __init__(self, text):
         super().__init__(convert_charrefs=True)
@@ -129,6 +140,15 @@ class Shown(html.parser.HTMLParser):
         self.open = []  # [tag, line, where] of each element open
         self.pre, self.pre_depth, self.just_opened = None, 0, False
         self.table, self.table_depth, self.first_cell, self.in_cell = None, 0, False, False
+        self.text = None  # [what, line, where, text] of the text read outside a <pre>
+
+    def text_end(self, tag=None, line=None, where=None):
+        """The text read so far ends; with tag, what follows is the text of that element."""
+        if self.text and (self.text[0] == "heading" or "\n" in self.text[3].strip("\n")):
+            texts.append(self.text)
+        self.text = None
+        if tag:
+            self.text = ["heading" if tag in ("h1", "h2", "h3", "h4", "h5", "h6") else "text", line, where, ""]
 
     def place(self, attrs):
         """The line and where of the tag just read, and whether it is raw HTML."""
@@ -153,6 +173,13 @@ class Shown(html.parser.HTMLParser):
         if tag not in void:
             self.open.append([tag, line, where])
         self.just_opened = False
+        for name, value in attrs:
+            if name in ("alt", "title") and value:
+                texts.append(["alt text" if name == "alt" else "title", line, where, value])
+        if self.pre is None and tag in block_level | {"td", "th"}:
+            self.text_end(tag, line, where)
+        elif self.pre is None and tag == "br" and self.text:
+            self.text[3] += "\n"
         if tag == "pre":
             self.line_end()
             if self.pre is None:
@@ -184,6 +211,8 @@ class Shown(html.parser.HTMLParser):
                 del self.open[n:]
                 break
         self.just_opened = False
+        if self.pre is None and tag in block_level | {"td", "th"}:
+            self.text_end()
         if tag == "pre" and self.pre:
             self.pre_depth -= 1
             if self.pre_depth == 0:
@@ -205,8 +234,13 @@ class Shown(html.parser.HTMLParser):
             if self.just_opened and data.startswith("\n"):
                 data = data[1:]
             self.pre[3] += data
-        elif self.table and self.in_cell:
-            self.table[3] += data
+        else:
+            if self.table and self.in_cell:
+                self.table[3] += data
+            if self.text is None:
+                self.text = ["text", *(self.open[-1][1:] if self.open else (1, [])), ""]
+            # A line end of the source is a blank, as the browser shows it.
+            self.text[3] += data.replace("\n", " ")
         self.just_opened = False
 
 
@@ -214,13 +248,15 @@ with open(tree, "rb") as file:
     xml = file.read().replace(b"<<unknown>", b"<unknown").replace(b"</<unknown>>", b"</unknown>")
 walk(ET.fromstring(xml), [])
 blocks = []  # [what, line, where, text, and "input" for the block under **Input.**]
+texts = []  # the same of text outside a <pre>, after the blocks
 with open(page, encoding="utf-8") as file:
     text = file.read()
 shown = Shown(text)
 shown.feed(text)
 shown.close()
+shown.text_end()
 with open(work + "/blocks", "w", encoding="utf-8") as index:
-    for n, (what, line, where, text, *input_mark) in enumerate(blocks, 1):
+    for n, (what, line, where, text, *input_mark) in enumerate(blocks + texts, 1):
         if text and not text.endswith("\n"):
             text += "\n"
         with open(f"{work}/block-{n}", "w", encoding="utf-8") as file:
@@ -268,6 +304,14 @@ input_block=$(cat "$work/input" 2>/dev/null)
 input_checked=1
 for n in "${!index[@]}"; do
     block=$work/block-$((n + 1)) label="$name's ${index[n]}"
+    case ${index[n]} in
+    text* | heading* | 'alt text'* | title*)
+        seen "$block" | grep -q -i -E "$shows_line" || continue
+        check "$label shows what hinded writes, but in lines of text, not in a block: nothing checks it" 1 \
+            "$(head -n 3 "$block" | cat -A)"
+        continue
+        ;;
+    esac
     seen "$block" | grep -q -i -E "$shows_program" || continue
     if [[ ${index[n]} == table* || ${index[n]} == '<table>'* ]]; then
         check "$label shows what hinded writes, but in a table's columns, not as its lines: nothing checks it" 1 \

@@ -128,6 +128,14 @@ fail|the mean alone, a soft hyphen in its word, which nothing checks|\`\`\`\nKes
 fail|the largest deviation alone, a zero-width space in its word, which nothing checks|\`\`\`\nMax eri\u200bnevus = 3.8\n\`\`\`
 fail|a second dialogue, a minus sign for a deviation's, its bytes another|\`\`\`\n${sheep/-2/\u22122}\n\`\`\`
 pass|the report's words in code spans of prose|The report begins with \`Keskmine = 7.8\` and ends with \`Mustad lambad on 5\`.
+fail|the report in <samp> runs joined by <br>, which nothing checks|<samp>Keskmine = 5.2</samp><br><samp>Max erinevus = 0</samp>
+fail|the report in <kbd> runs in an HTML block, joined by <br>, which nothing checks|<p><kbd>Keskmine = 5.2</kbd><br>\n<kbd>Max erinevus = 0</kbd></p>
+fail|the report in code spans of prose, parted by hard line breaks, which nothing checks|The report:  \n\`Keskmine = 5.2\`  \n\`Max erinevus = 0\`
+fail, in a list item|a row in prose in a list item, after a hard line break, which nothing checks|- The fourth row:  \n  4. 5 0
+pass|a phrase of the report in a code span of prose, a hard line break after it|The mean's line begins with \`Keskmine = \`,  \nthen the mean.
+fail|the mean as a heading, which nothing checks|### Keskmine = 7.8
+fail|the mean as an image's alt text, which nothing checks|![Keskmine = 7.8](report.png)
+fail|the mean as a link's title, which nothing checks|[The report](#how-it-behaves "Keskmine = 7.8")
 pass|the grades from a file, again|\`\`\`\n${prompts}Keskmine = 7.8\n\`\`\`
 pass|the grades from a file, two lines|\`\`\`\n${prompts}Keskmine = 7.8\n1.\t8\t0.2\n\`\`\`
 fail|the grades from a file, the mean wrong|\`\`\`\n${prompts}Keskmine = 7.6\n\`\`\`
