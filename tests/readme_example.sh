@@ -7,11 +7,12 @@
 # block, fenced or indented, wherever it stands (in a list item, a block quote
 # or a footnote too), and the text of each HTML <pre> (in a table cell too),
 # as a browser shows cmark-gfm's HTML of it: all up to its end tag, Markdown
-# after a blank line too. A table, GitHub's or HTML's, that shows it is
-# refused, as its columns are not the program's lines; so is text outside the
+# after a blank line too. A table, GitHub's or HTML's, whose rows or cells
+# show its lines is refused, as its columns are not the program's lines; so is text outside the
 # blocks whose lines, set apart by line breaks, are the program's (<samp> or
 # code spans joined by <br>), and a heading, alt text or title that is one. Its first block is of
-# the first kind: a dialogue at a terminal, its first line the first prompt.
+# the first kind: a dialogue at a terminal, its first line the first prompt
+# (after a line "$ hinded", which starts it and is the shell's).
 # The program is run at a terminal of its own, a pseudo-terminal
 # (terminal_dialogue.py), and each time it waits for input the rest of the
 # block's line is typed, and Enter: what the terminal then shows, the
@@ -271,11 +272,14 @@ mapfile -t index <"$work/blocks"
 # A dialogue at a terminal is run at one, as the lines that it shows typed are
 # typed, each as hinded waits for it, and what the terminal shows must be the
 # block to the byte: hinded's text and the echo of what is typed, each Enter
-# a line end.
-# dialogue BLOCK: BLOCK is a dialogue, its first line the first prompt; it goes
-# to $work/dialogue.
+# a line end. A line "$ hinded" (or a path to it) first, which starts it, is
+# the shell's and not compared.
+# dialogue BLOCK: BLOCK is a dialogue: its first line is the first prompt, or
+# starts hinded and its second line is; the dialogue goes to $work/dialogue.
 dialogue() {
-    cp "$1" "$work/dialogue"
+    local skip=0
+    [[ $(head -n 1 "$1") =~ ^\$\ ([[:alnum:]_.~/-]*/)?hinded$ ]] && skip=1
+    tail -n +$((skip + 1)) "$1" >"$work/dialogue"
     [[ $(head -n 1 "$work/dialogue") == 'Sisesta 1. hinne: '* ]]
 }
 dialogue "$work/block-1"
@@ -312,12 +316,15 @@ for n in "${!index[@]}"; do
         continue
         ;;
     esac
-    seen "$block" | grep -q -i -E "$shows_program" || continue
     if [[ ${index[n]} == table* || ${index[n]} == '<table>'* ]]; then
+        # Each row from each of its cells on: words of the program (a glossary) are no line of it.
+        seen "$block" | awk '{ for (row = $0; ; row = substr(row, tab + 1)) { print row; if (!(tab = index(row, "\t"))) break } }' |
+            grep -q -i -E "$shows_line" || continue
         check "$label shows what hinded writes, but in a table's columns, not as its lines: nothing checks it" 1 \
             "$(head -n 3 "$block" | cat -A)"
         continue
     fi
+    seen "$block" | grep -q -i -E "$shows_program" || continue
     if [[ $(head -n 1 "$block") == "$prompts"* ]]; then
         written
         head -n "$(wc -l <"$block")" "$work/written" >"$work/from_file"

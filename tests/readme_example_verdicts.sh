@@ -92,6 +92,9 @@ pass|a second dialogue, the five grades typed on one line|\`\`\`\n$one_line\n\`\
 fail|a second dialogue that stops before its last line|\`\`\`\n${sheep%\\nMustad*}\n\`\`\`
 fail|a second dialogue that stops before its report|\`\`\`\n${equal%%\\nKeskmine*}\n\`\`\`
 fail|a second dialogue that stops before its fifth grade|\`\`\`\n${equal%%\\nSisesta 5*}\n\`\`\`
+pass|a second dialogue after the command that starts it|\`\`\`\n\$ build/default/hinded\n$equal\n\`\`\`
+fail|a second dialogue after the command that starts it, its mean wrong|\`\`\`\n\$ build/default/hinded\n$wrong\n\`\`\`
+fail|a second dialogue after a command that gives hinded a file|\`\`\`\n\$ build/default/hinded < grades.txt\n$equal\n\`\`\`
 fail|a second dialogue, fenced with ~~~|~~~\n${equal/Max erinevus = 0/Max erinevus = 1}\n~~~
 fail|a second dialogue, fenced with a language|\`\`\`text\n${equal/Max erinevus = 0/Max erinevus = 1}\n\`\`\`
 pass|a second dialogue, indented, checked as a fenced one is|    ${equal//\\n/\\n    }
@@ -142,6 +145,9 @@ fail|the grades from a file, the mean wrong|\`\`\`\n${prompts}Keskmine = 7.6\n\`
 fail|the grades from a file, two lines, the second wrong|\`\`\`\n${prompts}Keskmine = 7.8\n1.\t8\t0.3\n\`\`\`
 fail|rows of the report in a table, which nothing checks|| Position | Grade | Deviation |\n|---|---|---|\n| 5. | 4 | -3.8 |
 fail|rows of the report in an HTML table, which nothing checks|<table>\n<tr><td>5.</td><td>4</td><td>-3.8</td></tr>\n</table>
+fail|the mean in a table's cell, which nothing checks|| Line | Example |\n|---|---|\n| the mean | Keskmine = 7.8 |
+fail|a row of the report in a table from its second cell on, which nothing checks|| Where | Position | Grade | Deviation |\n|---|---|---|---|\n| the fifth row | 5. | 4 | -3.8 |
+pass|a table of the program's words, a glossary|| Estonian | English |\n|---|---|\n| hinne | grade |\n| keskmine | mean |
 pass|a table of other text|| Preset | What it builds |\n|---|---|\n| default | the program |
 pass|a block of the shell|\`\`\`sh\nbuild/default/hinded < grades.txt\n\`\`\`
 EOF
