@@ -36,7 +36,7 @@ expect() {
         echo "FAIL: $name: man_page.sh's first failure is not that the page has no checked example; its output:"
         sed 's/^/    /' "$work/out"
         failed=1
-    elif [[ $1 != fail-page && $got == fail ]] && ! { [[ $line =~ (display|table|request)\ at\ line\ ([0-9]+) ]] && ((BASH_REMATCH[2] >= from)); }; then
+    elif [[ $1 == fail && $got == fail ]] && ! { [[ $line =~ (display|table|request)\ at\ line\ ([0-9]+) ]] && ((BASH_REMATCH[2] >= from)); }; then
         echo "FAIL: $name: man_page.sh's first failure does not name a display, table or request at line $from or later; its output:"
         sed 's/^/    /' "$work/out"
         failed=1

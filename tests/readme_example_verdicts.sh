@@ -34,7 +34,7 @@ expect() {
     fi
     env -u CI bash "$here/readme_example.sh" "$work/README.md" "${prog[@]}" >"$work/out" 2>&1 && got=pass
     line=$(grep -m 1 '^FAIL' "$work/out")
-    if [[ $got == fail ]] && ((first > 0)) &&
+    if [[ $verdict == fail && $got == fail ]] && ((first > 0)) &&
         ! { [[ $line =~ \ at\ line\ ([0-9]+)(.*)\ (is|shows)\  ]] && [[ ${BASH_REMATCH[2]} == "$place" ]] &&
             ((BASH_REMATCH[1] >= first && BASH_REMATCH[1] <= last)); }; then
         echo "FAIL: $name: readme_example.sh's first failure does not name the block at lines $first to $last$place; its output:"
