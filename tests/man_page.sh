@@ -5,9 +5,12 @@
 # parser finds them) that shows what the program writes shows, as mandoc
 # renders it alone and as it renders it in the whole page, a command that
 # gives it input and then what it writes for that, the command run by sh; at
-# least one is; no tbl table shows it; and no request makes text of a name or
-# other text of text. Arguments: PAGE (hinded.1, or hinded.1.gz) VERSION
-# COMMAND..., COMMAND being the program or an emulator followed by it.
+# least one is; no tbl table shows it; no request makes text of a name or
+# other text of text; and, as man renders with groff where the check reads
+# mandoc, no condition (.if, .ie, .el, .while) stands in the page and no
+# display moves, draws or interpolates by an escape (\h, \l, \n, ...).
+# Arguments: PAGE (hinded.1, or hinded.1.gz) VERSION COMMAND..., COMMAND being
+# the program or an emulator followed by it.
 set -u
 # shellcheck source=tests/skip.sh
 source "$(dirname "$0")/skip.sh"
@@ -75,6 +78,13 @@ zcat -f "$page" | grep -n -E "^[.'][[:space:]]*(tr|trin|trnt|tranf|char|fchar|sc
     while IFS=: read -r line request; do
         echo "FAIL: the request at line $line of the page's source, $request, would make the page's displays show other text than their source and they alone do: nothing checks what they show"
     done >"$work/requests"
+# man renders the page with groff, and the check reads mandoc's rendering: a
+# condition (on the output device, a register, a string) can take another
+# branch in each, so none is allowed.
+zcat -f "$page" | grep -n -E "^[.'][[:space:]]*(if|ie|el|while)([[:space:]\\]|$)" |
+    while IFS=: read -r line request; do
+        echo "FAIL: the request at line $line of the page's source, $request, makes what the page shows hang on a condition that man's groff and mandoc can answer apart: nothing checks what man shows"
+    done >>"$work/requests"
 if [[ -s $work/requests ]]; then
     cat "$work/requests"
     failed=1
@@ -209,6 +219,21 @@ while read -r first last; do
     pages+=("$work/display-$k.html")
 done <"$work/displays"
 mandoc -Thtml -Ofragment "$page" >"$work/page.html"
+# For the same reason no display moves, draws or interpolates by an escape
+# (\h, \v, \l, \L, \D, \o, \z, \x, \k, \b, \w, \X, a register's \n or a
+# string's \*): mandoc's HTML drops what groff shows of \h'1n' or \l'1n'.
+k=0
+while read -r first last; do
+    k=$((k + 1))
+    grep -n -E '(^|[^\\])(\\\\)*\\[hvlLDozxkbwXn*]' "$work/display-$k" | cut -d : -f 1 |
+        while read -r line; do
+            echo "FAIL: the display at line $first of the page's source moves, draws or interpolates by an escape at line $((first + line)), which man's groff renders otherwise than mandoc: nothing checks what man shows"
+        done >"$work/escapes"
+    if [[ -s $work/escapes ]]; then
+        cat "$work/escapes"
+        failed=1
+    fi
+done <"$work/displays"
 shown "${pages[@]}"
 checked=0 k=0
 while read -r first last; do

@@ -71,6 +71,8 @@ percent="\$ printf '%d 9 8 10 4\\\\en' | hinded"
 dash="\$ printf '-2147483649\\\\en' | hinded"
 low=${zeros//\\t0\\t0/\\t-2147483648\\t0}
 low=${low/Keskmine = 0/Keskmine = -2.14748e+009}
+# A row with a motion by \h'1n', which mandoc's HTML drops.
+motion=${equal/3.\\t5\\t0/"3.\\t5\\\\h'1n'\\t0"}
 # Input that is no number after a grade, 6, 0, 0, 0, 0.
 no_number="\$ printf '6 x\\\\en' | hinded"
 no_number+='\nSisesta 1. hinne: Sisesta 2. hinne: Sisesta 3. hinne: Sisesta 4. hinne: Sisesta 5. hinne: Keskmine = 1.2'
@@ -126,6 +128,10 @@ fail|a line of the report in .nf left open, which nothing checks|.nf\n4.\t10\t2.
 fail|a string of the report made by .ds, shown in .nf, which nothing checks|.ds XM Keskmine = 7.6\n.nf\n\\\\*(XM\n.fi
 fail|a display in a macro made by .de, which nothing checks|.de XR\n.nf\nKeskmine = 7.6\n.fi\n..\n.XR
 fail|the mean in .nf, shown only where a register that the page sets is set|.nr XN 1\n.nf\n.if \\\\n(XN K\\\\&eskmine = 7.6\n.fi
+fail|an example, \\h'1n' in a row, which man's groff shows as a blank and mandoc drops|.EX\n$command\n$motion\n.EE
+fail|an example, \\l'1n' in a row, which man's groff shows as a line and mandoc drops|.EX\n$command\n${motion/\\\\h/\\\\l}\n.EE
+fail|an example whose mean hangs on the output device, which man's groff and mandoc answer apart|.EX\n$command\n.ie '\\\\*[.T]'utf8' ${equal_mean}.2\n.el $equal_mean\n$equal_rows\n.EE
+fail|the mean in .nf, its word one only where the page's .ec makes a bar the escape character|.ec |\n.nf\nK|&eskmine = 7.6\n.fi\n.ec
 fail|a macro renamed by .rn|.rn EE XE\n.EX\n\$ man hinded\n.XE
 fail|an example whose mean hangs on a number register, wrong in the whole page|.nr XN 1\n.EX\n$command\n.ie \\\\n(XN ${equal_mean}.2\n.el $equal_mean\n$equal_rows\n.EE
 CASES
