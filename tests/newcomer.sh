@@ -31,10 +31,10 @@ machine=$(dpkg --print-architecture)
 release=$mirror/dists/$distribution/main/binary-$machine/Release
 wget -q -O /dev/null "$release" || skip "the archive does not serve $distribution for $machine: $release"
 
-# The root's /proc is mounted while the newcomer works in it; should it be
-# left mounted, the folder is left, not removed through it.
+# The root's /proc and /dev/pts are mounted while the newcomer works in it;
+# should one be left mounted, the folder is left, not removed through it.
 work=$(mktemp -d)
-trap 'umount "$work/root/proc" 2>/dev/null
+trap 'umount "$work/root/proc" "$work/root/dev/pts" 2>/dev/null
 if grep -q -F " $work/" /proc/self/mounts; then echo "left behind, with file systems mounted in it: $work"; else rm -rf "$work"; fi' EXIT
 fail() {
     echo "FAIL: $1"
@@ -115,8 +115,9 @@ tree=$(sed -n 's/^-- Build files have been written to: //p' "$work/full.log" | t
 left_out=$(LC_ALL=C comm -23 <(newcomer_listed "$work/full_tree") <(newcomer_listed "$work/full_tests") | paste -s -d ' ')
 [[ -z $left_out ]] || fail "the test preset leaves out tests of its tree, which the test command then never runs: $left_out" /dev/null
 
-# A newcomer's session: in the root, with its own /proc (debootstrap made its
-# /dev), in a process namespace whose processes all end with it, and no
+# A newcomer's session: in the root, with its own /proc and, as any Debian
+# system has, terminals of its own in /dev/pts (debootstrap made the rest of
+# its /dev), in a process namespace whose processes all end with it, and no
 # environment but a login's. Its arguments: the user, made from /etc/skel, and
 # the file of the packages that it installs first, on top of those that the
 # sessions before it installed.
@@ -125,6 +126,8 @@ cat >"$root/srv/newcomer.sh" <<'SESSION'
 set -e
 user=$1
 mount -t proc proc /proc
+mkdir -p /dev/pts
+mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts /dev/pts
 export DEBIAN_FRONTEND=noninteractive
 read -r -a packages <"$2"
 apt-get update -q
@@ -169,7 +172,7 @@ session() {
     unshare --pid --fork --kill-child chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin bash /srv/newcomer.sh "$1" "$2" \
         >"$log" 2>&1 </dev/null ||
         fail "the Quick start in a fresh $distribution, $4, with status $?" "$log"
-    umount "$root/proc" || exit 1
+    umount "$root/proc" "$root/dev/pts" || exit 1
     local output
     output=$(cat "$log" && echo .) # the dot keeps the final line end
     [[ $output == *"$report"* ]] || fail "the dialogue did not write the report of 8 9 8 10 4, $4" "$log"
