@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # A newcomer on a fresh machine: a minimal root of a Debian release, as
 # debootstrap makes it, given git and the packages that README.md's Quick start
-# line names, read from README.md itself; there a user made from /etc/skel
-# types the Quick start's commands, the clone included, with grades for the
+# line names, read from README.md itself and installed by that line as it
+# stands, its options kept (-y added, as no one answers apt-get); there a user
+# made from /etc/skel types the Quick start's commands, its sh code blocks as
+# GitHub shows them (cmark-gfm), the clone included, with grades for the
 # dialogue. The dialogue must run and the test command pass, with every test
 # that the same commit has on this machine, where every tool is installed
 # (newcomer_verdict.sh). Then the Quick start's optional line is installed as
@@ -24,7 +26,7 @@ source "$here/skip.sh"
 source "$here/newcomer_verdict.sh"
 ((EUID == 0)) || skip "a root of $distribution is made and entered as root, and this is $(id -un)"
 PATH=$PATH:/usr/sbin
-for tool in debootstrap unshare chroot; do
+for tool in debootstrap unshare chroot cmark-gfm python3; do
     command -v $tool >/dev/null || skip "$tool is missing (Debian's $tool)"
 done
 machine=$(dpkg --print-architecture)
@@ -64,7 +66,8 @@ quick_start=$(sed -n '/^## Quick start$/,/^## /p' "$work/README.md")
 # The Quick start's first paragraph says what to install: the packages that it
 # needs, in the one apt-get install line of the sentences before the one that
 # says what is optional, and the optional ones, in that sentence's own line
-# (newcomer_install), each refused before anything is installed.
+# (newcomer_install, which gives each line's words, its options too), each
+# refused before anything is installed.
 # The same paragraph says which tests are skipped without the optional line;
 # the rest of the Quick start names the tests that need more than both.
 first=$(awk '/^## Quick start$/ { on = 1; next } on && /^$/ { if (seen) exit; next } on { seen = 1; print }' "$work/README.md")
@@ -76,7 +79,23 @@ packages=$(newcomer_install "$(sed '/optional/,$d' <<<"$sentences" | grep -o -E 
 optional=$(newcomer_install "$(sed -n '/optional/{p;q}' <<<"$sentences" | grep -o -E "$code")" \
     "what is optional (in the sentence of its first paragraph that says so)") ||
     fail "$optional" /dev/null
-sed -n '/^```sh$/,/^```$/{/^```/d;p}' <<<"$quick_start" >"$work/commands"
+# The commands: each sh code block of the Quick start, as cmark-gfm, GitHub's
+# parser, reads README.md with GitHub's extensions, so that a fence that a
+# newcomer sees is typed however it is written (indented, with ~~~, in a list
+# item) and one shown as text is not.
+cmark-gfm -e table -e strikethrough -e autolink -e tagfilter -e tasklist -e footnotes -t xml "$work/README.md" |
+    python3 -c '
+import sys, xml.etree.ElementTree as ET
+ns = "{http://commonmark.org/xml/1.0}"
+quick_start = False
+for node in ET.parse(sys.stdin).getroot():
+    if node.tag == ns + "heading" and int(node.get("level")) <= 2:
+        quick_start = "".join(node.itertext()).strip() == "Quick start"
+    elif quick_start:
+        for block in node.iter(ns + "code_block"):
+            if (block.get("info") or "").split()[:1] == ["sh"]:
+                sys.stdout.write(block.text or "")' >"$work/commands" ||
+    fail "cmark-gfm and python3 cannot read README.md's Quick start" /dev/null
 [[ -s $work/commands ]] || fail "README.md's Quick start has no commands" /dev/null
 grep -q REPOSITORY "$work/commands" || fail "README.md's Quick start does not clone the sources" "$work/commands"
 # Each line as the newcomer types it, who goes no further when a command fails.
@@ -119,8 +138,8 @@ left_out=$(LC_ALL=C comm -23 <(newcomer_listed "$work/full_tree") <(newcomer_lis
 # system has, terminals of its own in /dev/pts (debootstrap made the rest of
 # its /dev), in a process namespace whose processes all end with it, and no
 # environment but a login's. Its arguments: the user, made from /etc/skel, and
-# the file of the packages that it installs first, on top of those that the
-# sessions before it installed.
+# the file of the install line's words that it installs first with, on top of
+# what the sessions before it installed.
 printf '8\n9\n8\n10\n4\n' >"$root/srv/grades"
 cat >"$root/srv/newcomer.sh" <<'SESSION'
 set -e
@@ -129,11 +148,14 @@ mount -t proc proc /proc
 mkdir -p /dev/pts
 mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts /dev/pts
 export DEBIAN_FRONTEND=noninteractive
-read -r -a packages <"$2"
+read -r -a words <"$2"
 apt-get update -q
-apt-get install -y -q "${packages[@]}"
+# The line as the Quick start gives it, its options too, so that the root
+# holds what the newcomer's has; -y, as no one is there to answer.
+apt-get install -y "${words[@]}"
 # apt takes a name that no package has for a pattern, and may install others.
-for package in "${packages[@]}"; do
+for package in "${words[@]}"; do
+    [[ $package == -* ]] && continue
     [[ $(dpkg-query -W -f '${db:Status-Status}' "$package" 2>/dev/null) == installed ]] ||
         { echo "FAIL: the Quick start names $package, which no package of this release is"; exit 1; }
 done

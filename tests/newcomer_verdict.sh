@@ -12,7 +12,7 @@
 # "reported as skipped" may be skipped, and each of them must be: a test that
 # passes without its tool does not test what it is for. Prints what it found;
 # returns 1 with a line "FAIL: ..." for each fault. newcomer_reasons, below,
-# gives the verdict on why tests were skipped, newcomer_install the packages
+# gives the verdict on why tests were skipped, newcomer_install the words
 # of an install line. Sourced by newcomer.sh, and by
 # newcomer_verdicts.sh, which gives them cases.
 
@@ -43,13 +43,14 @@ newcomer_beyond() {
     awk '/^## Quick start$/ { on = 1 } on && /^$/ && seen { on = 0 } on && !/^#/ && !/^$/ { seen = 1; next } { print }' "$1"
 }
 
-# newcomer_install CODE WHAT: the packages of CODE, the code of the Quick
-# start that installs WHAT, which must be one line `sudo apt-get install
-# WORDS`: apt-get's options, which begin with "-" and are no packages, and
-# the packages, at least one, each by a package's name. Else what is wrong
-# with the line, and status 1; said before anything is installed.
+# newcomer_install CODE WHAT: the words of CODE, the code of the Quick start
+# that installs WHAT, which must be one line `sudo apt-get install WORDS`,
+# for apt-get install as the newcomer runs them, apt-get's options kept: the
+# options, which begin with "-" and are no packages, and the packages, at
+# least one, each by a package's name. Else what is wrong with the line, and
+# status 1; said before anything is installed.
 newcomer_install() {
-    local line='^`sudo apt-get install ([^`]*)`$' words word packages=()
+    local line='^`sudo apt-get install ([^`]*)`$' words word packages=0
     if [[ -z $1 ]]; then
         echo "README.md's Quick start has no apt-get install line for $2"
     elif [[ $1 == *$'\n'* ]]; then
@@ -64,10 +65,10 @@ newcomer_install() {
                 echo "README.md's Quick start's line for $2 names $word, which is no package's name: $1"
                 return 1
             fi
-            packages+=("$word")
+            ((++packages))
         done
-        ((${#packages[@]} > 0)) || { echo "README.md's Quick start's line for $2 names no package: $1"; return 1; }
-        echo "${packages[*]}" && return 0
+        ((packages > 0)) || { echo "README.md's Quick start's line for $2 names no package: $1"; return 1; }
+        echo "${words[*]}" && return 0
     fi
     return 1
 }

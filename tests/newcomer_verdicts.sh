@@ -234,9 +234,10 @@ session=optional installed=$lines verdict 'the optional session: a skip that nam
     'FAIL: did not run, and the Quick start does not say so: ci_run (Skipped)' \
     "$readme" "$full" 'transcripts:pass ci_run:skip windows_suite:skip'
 
-# The Quick start's install lines: "CODE|PACKAGES", the packages that it
-# names, or the line that it is refused with. apt-get's options are no
-# packages.
+# The Quick start's install lines: "CODE|WORDS", the words that apt-get
+# install is given, its options kept, as the newcomer gets what the line
+# installs with them; or the line that it is refused with. apt-get's options
+# are no packages.
 what='what it needs'
 while IFS='|' read -r code said; do
     got=$(newcomer_install "$code" "$what")
@@ -250,10 +251,10 @@ while IFS='|' read -r code said; do
     failed=1
 done <<TABLE
 \`sudo apt-get install git cmake\`|git cmake
-\`sudo apt-get install -y git cmake\`|git cmake
-\`sudo apt-get install --no-install-recommends git cmake\`|git cmake
-\`sudo apt-get install git cmake -y\`|git cmake
-\`sudo apt-get install -y --no-install-recommends g++\`|g++
+\`sudo apt-get install -y git cmake\`|-y git cmake
+\`sudo apt-get install --no-install-recommends git cmake\`|--no-install-recommends git cmake
+\`sudo apt-get install git cmake -y\`|git cmake -y
+\`sudo apt-get install -y --no-install-recommends g++\`|-y --no-install-recommends g++
 \`sudo apt-get install -y\`|README.md's Quick start's line for $what names no package: \`sudo apt-get install -y\`
 \`sudo apt-get install git Cmake\`|README.md's Quick start's line for $what names Cmake, which is no package's name: \`sudo apt-get install git Cmake\`
 \`sudo apt install git cmake\`|README.md's Quick start's line for $what is not \`sudo apt-get install PACKAGES\`: \`sudo apt install git cmake\`
