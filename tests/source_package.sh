@@ -4,7 +4,8 @@
 # .tar.xz holds exactly the files that git has at that commit (or, for
 # COMMIT+changes, in SOURCE-DIR's index and its tree), with git's modes and
 # git's bytes, all but those that dpkg-source leaves out of every source
-# package by default (.gitignore), in the folder that dpkg-source -x names,
+# package by default (.gitignore), and no folder but those that hold them (an
+# empty one git never has), in the folder that dpkg-source -x names,
 # each file of an executable mode a script or an ELF program; every member
 # of it, and every member of each .deb (its ar members, its control's and
 # its files), is at the
@@ -52,13 +53,16 @@ top_folder() {
 }
 # The .tar.xz's members, as Python's tarfile reads them: "MODE PATH" for each
 # file, its whole mode as git writes a file's (100644 for 0644), the top
-# folder left out, into $work/members, "TIME NAME" for each member into
-# $work/times, and each folder not of mode 0755, as the release makes them,
-# and each member not root's by number alone, as dpkg-source writes them,
-# into $work/owners: a release made under umask 077, or from a checkout of
-# mode 0660, differs. Each member not in the top folder that dpkg-source -x
-# names, into $work/outside; each file of an executable mode that is neither
-# a script (#!) nor an ELF program, into $work/executables.
+# folder left out (a member at the archive's top level by its whole name),
+# into $work/members, and the PATH of each that tar unpacks below it into
+# $work/paths; each folder's PATH below it into $work/folders; "TIME NAME"
+# for each member into $work/times, and each folder not of mode 0755, as
+# the release makes them, and each member not root's by number alone, as
+# dpkg-source writes them, into $work/owners: a release made under umask
+# 077, or from a checkout of mode 0660, differs. Each member not in the top
+# folder that dpkg-source -x names, into $work/outside; each file of an
+# executable mode that is neither a script (#!) nor an ELF program, into
+# $work/executables.
 members() {
     local top
     top=$(top_folder) || return 1
@@ -66,14 +70,20 @@ members() {
 import sys, tarfile
 with tarfile.open(sys.argv[1]) as archive, open(sys.argv[2], "w") as files, \
         open(sys.argv[3], "w") as times, open(sys.argv[4], "w") as owners, \
-        open(sys.argv[5], "w") as outside, open(sys.argv[6], "w") as executables:
-    top = sys.argv[7]
+        open(sys.argv[5], "w") as outside, open(sys.argv[6], "w") as executables, \
+        open(sys.argv[7], "w") as paths, open(sys.argv[8], "w") as folders:
+    top = sys.argv[9]
     for member in archive:
-        name = member.name.split("/", 1)[1] if "/" in member.name else ""
+        in_folder = "/" in member.name
+        name = member.name.split("/", 1)[1] if in_folder else member.name
         if member.name != top and not member.name.startswith(top + "/"):
             print("not in %s/: %s" % (top, member.name), file=outside)
+        if member.isdir() and in_folder:
+            print(name, file=folders)
         if member.isfile():
             print("100%o %s" % (member.mode, name), file=files)
+            if in_folder:
+                print(name, file=paths)
             start = archive.extractfile(member).read(4)
             if member.mode & 0o111 and not (start.startswith(b"#!") or start == b"\x7fELF"):
                 print("of mode %04o, and neither a script (#!) nor an ELF program: %s"
@@ -87,7 +97,7 @@ with tarfile.open(sys.argv[1]) as archive, open(sys.argv[2], "w") as files, \
             print("owned by %d:%d (%r:%r), not 0:0 by number alone: %s"
                   % (member.uid, member.gid, member.uname, member.gname, member.name), file=owners)
         print(member.mtime, member.name, file=times)' "$tarball" "$work/members" "$work/times" "$work/owners" \
-        "$work/outside" "$work/executables" "$top"
+        "$work/outside" "$work/executables" "$work/paths" "$work/folders" "$top"
 }
 # none FILE: FILE, of a check's findings, is empty.
 none() {
@@ -136,8 +146,9 @@ tracked() {
     done <"$work/git"
     mapfile -t ignored < <(perl -MDpkg::Source::Package=get_default_tar_ignore_pattern -e 'print "$_\n" for get_default_tar_ignore_pattern()')
     ((${#ignored[@]} > 0)) || { echo "dpkg gives no default tar-ignore patterns"; return 1; }
-    (cd "$work/mirror" && printf 'top\0' | tar -cf - --null "${ignored[@]/#/--exclude=}" -T -) | tar -tf - |
-        sed -n 's|^top/\(.*[^/]\)$|\1|p' | LC_ALL=C sort >"$work/kept" || return 1
+    (cd "$work/mirror" && printf 'top\0' | tar -cf - --null "${ignored[@]/#/--exclude=}" -T -) | tar -tf - >"$work/listed" || return 1
+    sed -n 's|^top/\(.*[^/]\)$|\1|p' "$work/listed" | LC_ALL=C sort >"$work/kept"
+    sed -n 's|^top/\(.*\)/$|\1|p' "$work/listed" | LC_ALL=C sort >"$work/kept_folders"
     awk 'NR == FNR { kept[$0] = 1; next } { path = $0; sub(/^[0-7]+ /, "", path) } path in kept' "$work/kept" "$work/git" |
         LC_ALL=C sort >"$work/tracked"
     echo "left out by dpkg-source's defaults: $(LC_ALL=C sort -k 2 "$work/git" | cut -d ' ' -f 2- | LC_ALL=C comm -23 - "$work/kept" | tr '\n' ' ')"
@@ -152,6 +163,17 @@ same_files() {
     missing=$(LC_ALL=C comm -23 "$work/tracked" "$work/shipped")
     echo "in the .tar.xz, not in git or with another mode: ${extra:-none}"
     echo "in git, not in the .tar.xz or with another mode: ${missing:-none}"
+    [[ -z $extra && -z $missing ]]
+}
+# Nothing but the folders that hold git's files, and all of them, as tar
+# writes them with dpkg-source's defaults: an empty folder, which git never
+# has, is a build's or a clean's leftover.
+same_folders() {
+    local extra missing
+    extra=$(LC_ALL=C sort "$work/folders" | LC_ALL=C comm -13 "$work/kept_folders" - | paste -s -d ' ')
+    missing=$(LC_ALL=C sort "$work/folders" | LC_ALL=C comm -23 "$work/kept_folders" - | paste -s -d ' ')
+    echo "folders in the .tar.xz that hold no file of git's: ${extra:-none}"
+    echo "folders of git's files not in the .tar.xz: ${missing:-none}"
     [[ -z $extra && -z $missing ]]
 }
 # at_time WHAT TIMES: every line of TIMES, "TIME NAME", is at the release's time.
@@ -189,7 +211,6 @@ for member in tarfile.open(fileobj=sys.stdin.buffer, mode="r|"):
 # carry that name: there the lines that name a maintainer are left out of both.
 same_contents() {
     local path want got differ=() packager
-    cut -d ' ' -f 2- "$work/members" >"$work/paths"
     (cd "$work/unpacked" && git hash-object --no-filters --stdin-paths <"$work/paths") >"$work/got" || return 1
     if [[ $commit == *+changes ]]; then
         (cd "$source" && git hash-object --stdin-paths <"$work/paths")
@@ -276,6 +297,7 @@ step "the records name the clone's commit in full, and git lists its files, less
 step "every member of the .tar.xz is in the folder that dpkg-source -x names" none "$work/outside"
 step "every file of the .tar.xz of an executable mode is a script or an ELF program" none "$work/executables"
 step "the .tar.xz holds those files, with their modes, and none but git's" same_files
+step "the .tar.xz's folders are those that hold git's files" same_folders
 step "the .tar.xz's folders are 0755, and its members root's by number" folders_and_owners
 mkdir "$work/unpacked" && tar -xJf "$tarball" -C "$work/unpacked" --strip-components=1 || exit 1
 release_time=$time

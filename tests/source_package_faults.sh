@@ -6,13 +6,15 @@
 # member fourteen hours early, a file or a folder of another mode than git's
 # and the release's (0660, 0600 and 0700 as under umask 077, 0744), a member
 # that is not root's by number, a file left out, a file with other bytes, a
-# file not in git, members in another top folder than dpkg-source -x names, a
-# file that git has 0755 and that is no script, compressed with XZ_OPT's or
+# file not in git (in the top folder or beside it), an empty folder or none
+# for a folder of git's, members in another top folder than dpkg-source -x
+# names, a file that git has 0755 and that is no script, compressed with XZ_OPT's or
 # XZ_DEFAULTS' check (the check run under it too), a licence that
 # debian/copyright does not say, or its
 # .changes naming the commit by a short name, naming another commit, or
 # naming +changes that the clone does not have; SHA256SUMS with another sum;
-# a package of format 1.0; a package whose clean leaves a file of the build's;
+# a package of format 1.0; a package whose clean leaves a file of the build's,
+# or an empty folder;
 # a release made under XZ_OPT or XZ_DEFAULTS, which passes; and a package that
 # writes its man page's date in local time, released at 11:00 and at 09:00
 # UTC, which a rebuild in the check's far time zones gives other bytes than
@@ -82,7 +84,8 @@ copy() {
 # tarfile reads and writes it, and compressed as dpkg compresses it (its own
 # command line): "PATH FIELD VALUE" sets a field of the member PATH (inside
 # the top folder, "." for it), "PATH gone" leaves it out, "PATH bytes TEXT"
-# appends TEXT to it, "PATH new NAME [TEXT]" adds a file NAME after it,
+# appends TEXT to it, "PATH new NAME [TEXT]" adds a file NAME after it (at the
+# archive's top level for /NAME), "PATH folder NAME" an empty folder NAME,
 # "* FIELD VALUE" sets it on every member, and "* top NAME" puts every member
 # in the top folder NAME.
 plant() {
@@ -104,11 +107,14 @@ with tarfile.open(path[:-3], "w", format=old.format) as new:
             if field == "bytes":
                 data += value.encode()
                 member.size = len(data)
-            elif field == "new":
+            elif field in ("new", "folder"):
                 new.addfile(member, None if data is None else io.BytesIO(data))
-                member = tarfile.TarInfo(member.name.split("/", 1)[0] + "/" + value)
+                top = member.name.split("/", 1)[0]
+                member = tarfile.TarInfo(value[1:] if value.startswith("/") else top + "/" + value)
                 member.mtime, member.mode, data = members[0][0].mtime, 0o644, text
                 member.size = len(data)
+                if field == "folder":
+                    member.type, member.mode, member.size, data = tarfile.DIRTYPE, 0o755, 0, None
             elif field == "top":
                 member.name = value + member.name[len(member.name.split("/", 1)[0]):]
             elif field == "mtime":
@@ -157,6 +163,10 @@ doc/hinded.1.in uid 1000|owned by 1000:0
 doc/hinded.1.in gone|in git, not in the .tar.xz or with another mode: 100644 doc/hinded.1.in
 doc/hinded.1.in bytes .\"|not git's bytes: doc/hinded.1.in
 doc/hinded.1.in new doc/stray|in the .tar.xz, not in git or with another mode: 100644 doc/stray
+doc/hinded.1.in new /stray|in the .tar.xz, not in git or with another mode: 100644 stray
+doc/hinded.1.in folder build|folders in the .tar.xz that hold no file of git's: build
+doc/hinded.1.in folder doc/build|folders in the .tar.xz that hold no file of git's: doc/build
+debian/source gone|folders of git's files not in the .tar.xz: debian/source
 * top hinded_1.0|not in hinded-1.0/: hinded_1.0/LICENSE
 * top hinded|not in hinded-1.0/: hinded/LICENSE
 TABLE
@@ -238,6 +248,16 @@ step "a release whose clean leaves debian/files" release dirty "$(date -u -d '20
     copy dirty &&
     step "rebuild_from_source.sh: a clean that leaves debian/files: fails" \
         fails "FAIL: the clean leaves another tree than dpkg-source -x gives" "$here/rebuild_from_source.sh" "$work/case" "$stem" amd64
+
+# A clean that leaves an empty folder of the build's, which dpkg-source ships:
+# the tree that dpkg-source -x gives has it too, so only the source package's
+# folders, against git's, tell.
+step "a release whose clean leaves an empty obj-windows" \
+    release empty "$(date -u -d '2026-12-20 11:00' +%s)" -u 'rm -rf debian/tmp debian/files && mkdir -p obj-windows' &&
+    copy empty &&
+    step "source_package.sh: a clean that leaves an empty obj-windows: fails" \
+        fails "folders in the .tar.xz that hold no file of git's: obj-windows" \
+        "$here/source_package.sh" "$work/case" "$stem" "$work/empty"
 
 # The man page dated in local time: the release, in UTC, has its UTC date; the
 # rebuild, in a zone where that date is another, must not give its bytes.
