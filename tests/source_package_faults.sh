@@ -13,8 +13,9 @@
 # debian/copyright does not say, or its
 # .changes naming the commit by a short name, naming another commit, or
 # naming +changes that the clone does not have; SHA256SUMS with another sum;
-# a package of format 1.0; a package whose clean leaves a file of the build's,
-# or an empty folder;
+# its .dsc with another sum or size of the .tar.xz, or the .tar.xz written
+# again after it, which dpkg-source -x refuses; a package of format 1.0; a
+# package whose clean leaves a file of the build's, or an empty folder;
 # a release made under XZ_OPT or XZ_DEFAULTS, which passes; and a package that
 # writes its man page's date in local time, released at 11:00 and at 09:00
 # UTC, which a rebuild in the check's far time zones gives other bytes than
@@ -258,6 +259,26 @@ step "a release whose clean leaves an empty obj-windows" \
     step "source_package.sh: a clean that leaves an empty obj-windows: fails" \
         fails "folders in the .tar.xz that hold no file of git's: obj-windows" \
         "$here/source_package.sh" "$work/case" "$stem" "$work/empty"
+
+# The .dsc's sums and sizes against the .tar.xz, as dpkg-source -x checks them
+# when a downloader unpacks it: "FAULT|WORDS", the .dsc's sum of it zeroed,
+# its size in Files another, or the .tar.xz written again after the .dsc,
+# and what dpkg-source must say.
+zeros=$(printf '0%.0s' {1..64})
+while IFS='|' read -r fault words; do
+    copy fixture
+    case $fault in
+    sum) sed -i -E "/^Checksums-Sha256:/,/^[^ ]/s/^ [0-9a-f]{64} / $zeros /" "$work/case/$stem.dsc" ;;
+    size) sed -i -E "/^Files:/,/^[^ ]/s/^ ([0-9a-f]{32}) [0-9]+ / \\1 1 /" "$work/case/$stem.dsc" ;;
+    again) plant . mode 0o755 ;;
+    esac
+    step "rebuild_from_source.sh: the .dsc and the .tar.xz, $fault: fails, saying $words" \
+        fails "$words" "$here/rebuild_from_source.sh" "$work/case" "$stem" amd64
+done <<TABLE
+sum|instead of expected $zeros (algorithm sha256)
+size|conflicting file sizes '1'
+again|$stem.tar.xz has
+TABLE
 
 # The man page dated in local time: the release, in UTC, has its UTC date; the
 # rebuild, in a zone where that date is another, must not give its bytes.
