@@ -215,7 +215,9 @@ tree() {
         done
         echo "include($here/skip_reasons.cmake)"
     } >"$work/$name/CMakeLists.txt"
-    "$cmake" -S "$work/$name" -B "$work/$name/build" >"$work/$name.log" 2>&1 || cat "$work/$name.log"
+    # Ninja, as the project's presets build: make is only a Recommends of
+    # cmake's, which a newcomer's apt-get need not install.
+    "$cmake" -G Ninja -S "$work/$name" -B "$work/$name/build" >"$work/$name.log" 2>&1 || cat "$work/$name.log"
 }
 tree passing 'one=true' 'two=true'
 tree failing 'one=true' 'two=echo broken; exit 1'
