@@ -8,8 +8,9 @@
 # and names the commit that SOURCE-DIR is at. The .changes is the package's
 # machine's alone, its fields from the top entry of the package's changelog
 # as dpkg-parsechangelog reads it, and its Format, Description and lists of
-# files what dpkg-genchanges writes for the package, the .buildinfo and FILE,
-# and nothing more. The .buildinfo's Format and lists of files are what
+# files what dpkg-genchanges writes for the package, the .buildinfo and FILE;
+# whole, it is dpkg-genchanges' own, given the entry's Maintainer and the
+# commit, and nothing more: no field nor paragraph of its own. The .buildinfo's Format and lists of files are what
 # dpkg-genbuildinfo writes for the package and FILE, its Source the entry's,
 # its Build-Architecture this machine's. Where WINDOWS-BUILD, the build
 # tree that made FILE, is given, the package that holds the C++ compiler that
@@ -138,10 +139,24 @@ dpkg_folder() {
         [[ -z $other ]] || echo "$(basename "$other") byhand -"
     } >"$into/debian/files"
 }
+# It is given the two fields that it cannot know: the Maintainer, the top
+# entry's (changelog_fields holds the .changes' to it), which the release
+# writes for debian/control's, and X-Hinded-Commit, the commit that git says
+# the sources are at; and no build profile, as the release has none.
 genchanges() {
-    dpkg_folder genchanges "$stem.buildinfo" || return 1
-    (cd "$work/genchanges" && DEB_HOST_ARCH=$machine dpkg-genchanges -b -u"$folder" -O"$work/genchanges.changes") || return 1
+    local maintainer commit
+    dpkg_folder genchanges "$stem.buildinfo" && maintainer=$(field DPKG-PARSECHANGELOG Maintainer) && commit=$(source_commit) ||
+        return 1
+    (cd "$work/genchanges" && env -u DEB_BUILD_PROFILES DEB_HOST_ARCH="$machine" dpkg-genchanges -b -u"$folder" \
+        -m"$maintainer" -DX-Hinded-Commit="$commit" -O"$work/genchanges.changes") || return 1
     read_record DPKG-GENCHANGES FILE_CHANGES "$work/genchanges.changes"
+}
+# The .changes, whole, is dpkg-genchanges' own: no field, line or paragraph
+# more or less.
+whole_changes() {
+    cmp -s "$work/genchanges.changes" "$stem.changes" && return
+    show_difference "$work/genchanges.changes" "$stem.changes" "dpkg-genchanges' .changes" "the .changes"
+    return 1
 }
 # The .changes' Format and Description are dpkg-genchanges', and it lists its
 # files, with their sums, and nothing more: no other machine's package, no
@@ -181,12 +196,15 @@ origin() {
 }
 # The release sets no DEB_BUILD_OPTIONS: dpkg-buildpackage adds parallel=N
 # alone, its processors' count, as its -j does by default. Another option,
-# nocheck or noopt from the caller's environment, made other packages.
+# nocheck or noopt from the caller's environment, made other packages. Nor
+# DEB_BUILD_PROFILES: a profile from the caller's environment (nocheck) drops
+# Build-Depends from what dpkg-buildpackage checks and the .buildinfo names.
 build_options() {
-    local options
+    local options profiles
     options=$(field BUILDINFO Environment | grep -o 'DEB_BUILD_OPTIONS="[^"]*"')
-    echo "${options:-no DEB_BUILD_OPTIONS}"
-    [[ $options =~ ^DEB_BUILD_OPTIONS=\"parallel=[0-9]+\"$ ]]
+    profiles=$(field BUILDINFO Environment | grep -o 'DEB_BUILD_PROFILES="[^"]*"')
+    echo "${options:-no DEB_BUILD_OPTIONS}; ${profiles:-no DEB_BUILD_PROFILES}"
+    [[ $options =~ ^DEB_BUILD_OPTIONS=\"parallel=[0-9]+\"$ && -z $profiles ]]
 }
 # installed PACKAGE: the .buildinfo has PACKAGE at the version installed here.
 installed() {
@@ -207,10 +225,15 @@ listed() {
 }
 # The commit that the source tree is at, "+changes" where a file that git
 # tracks has changed; a file that git does not track is no part of the build.
-commit() {
+source_commit() {
     local commit status
     commit=$(git -C "$source" rev-parse HEAD) && status=$(git -C "$source" status --porcelain --untracked-files=no) || return 1
     [[ -z $status ]] || commit+=+changes
+    echo "$commit"
+}
+commit() {
+    local commit
+    commit=$(source_commit) || return 1
     echo "X-Hinded-Commit: $(field CHANGES X-Hinded-Commit), the source tree: $commit"
     [[ $(field CHANGES X-Hinded-Commit) == "$commit" ]]
 }
@@ -241,13 +264,14 @@ step "the .changes: its one Architecture is $machine" changes_architecture
 step "the .changes: Source, Version, Distribution, Urgency, Date, Changes, Maintainer and Changed-By are dpkg-parsechangelog's of the top entry" changelog_fields
 step "dpkg-genchanges lists the package, the .buildinfo${other:+ and $(basename "$other")}" genchanges
 step "the .changes: Format, Description, Files and checksums are dpkg-genchanges'" as_genchanges Format Description Files Checksums-Sha1 Checksums-Sha256
+step "the .changes, whole, is dpkg-genchanges'" whole_changes
 step "dpkg-genbuildinfo lists the package${other:+ and $(basename "$other")}" genbuildinfo
 step "the .buildinfo: Format and checksums are dpkg-genbuildinfo's, Source dpkg-parsechangelog's, Build-Architecture dpkg-architecture's" as_genbuildinfo
 step "the package's MD5, SHA-1 and SHA-256" has_sum BUILDINFO "$deb"
 step "the records' Version is the package's and the changelog's" versions
 step "the records' Binary is the packages that the .changes lists" binaries
 step "its Build-Origin is dpkg-vendor's" origin
-step "its DEB_BUILD_OPTIONS are dpkg-buildpackage's parallel=N alone" build_options
+step "its DEB_BUILD_OPTIONS are dpkg-buildpackage's parallel=N alone, and it has no DEB_BUILD_PROFILES" build_options
 step "the compiler for $machine at its version here" installed "$compiler"
 step "the .changes: the package's SHA-1 and SHA-256" has_sum CHANGES "$deb"
 step "the .changes: the .buildinfo's SHA-1 and SHA-256" has_sum CHANGES "$stem.buildinfo"

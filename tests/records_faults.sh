@@ -2,7 +2,8 @@
 # records.sh on the release's own amd64 records and on copies of them that
 # differ in one fault, which the check must name: in the .buildinfo (whose
 # sums in the .changes follow it), another SHA-256, MD5 or SHA-1 of the
-# package, another Version, Build-Origin or DEB_BUILD_OPTIONS, no
+# package, another Version, Build-Origin or DEB_BUILD_OPTIONS, a
+# DEB_BUILD_PROFILES, no
 # Build-Architecture, a second Architecture, the
 # compiler or MinGW-w64 at another version, or MinGW-w64 or its compiler
 # missing; in the
@@ -12,7 +13,9 @@
 # short, and a distribution that lintian does not know, the Changes of an
 # earlier entry too, another Changed-By, Maintainer, Urgency, Date, Format or
 # Description, a second Architecture, another machine's package with its
-# sums, and the zip where the check is given none, as on the other
+# sums, fields that dpkg-genchanges does not write there (Closes,
+# Built-For-Profiles, an X-Hinded-Note) or a second paragraph,
+# and the zip where the check is given none, as on the other
 # machines; in the .buildinfo, another Format, Source or
 # Build-Architecture, and a debug symbols package; and a package whose
 # changelog draws a warning of lintian's, or with a LICENSE beside its
@@ -128,6 +131,11 @@ the .buildinfo: another Source|+hinded-other|buildinfo|s/^Source: .*/Source: hin
 the .buildinfo: Build-Architecture i386|+i386|buildinfo|s/^Build-Architecture: .*/Build-Architecture: i386/
 the .buildinfo: a debug symbols package too|+$(md5sum <"$deb" | cut -d ' ' -f 1) 4096 hinded-dbgsym_${version}_amd64.deb|dbgsym|
 the package: a LICENSE beside its copyright|extra-license-file|package|cp "$source/LICENSE" usr/share/doc/hinded/LICENSE
+the .changes: Closes: 999999|+Closes: 999999|changes|/^Changes:\$/i Closes: 999999
+the .changes: Built-For-Profiles: nocheck|+Built-For-Profiles: nocheck|changes|/^Checksums-Sha1:\$/i Built-For-Profiles: nocheck
+the .changes: an X-Hinded-Note|+X-Hinded-Note: made by hand|changes|\$a X-Hinded-Note: made by hand
+the .changes: a second paragraph|+Comment: a second paragraph|changes|\$s/\$/\\n\\nComment: a second paragraph/
+the .buildinfo: DEB_BUILD_PROFILES=nocheck|DEB_BUILD_PROFILES="nocheck"|buildinfo|/^ DEB_BUILD_OPTIONS=/a \\ DEB_BUILD_PROFILES="nocheck"
 the .changes: the zip, checked as another machine's records|byhand - $(basename "$zip")|as_another_machines|
 EOF
 for i in "${!cases[@]}"; do
