@@ -226,7 +226,8 @@ if(amd64 IN_LIST architectures AND i386 IN_LIST architectures AND arm64 IN_LIST 
   add_test(NAME deb_package_faults
     COMMAND bash ${tests}/deb_package_faults.sh ${tests}/deb_package.sh ${folder}/${stem}_amd64.deb
             ${build_amd64}/source/obj-${triplet_amd64} ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR}/LICENSE
-            ${folder}/${stem}.dsc ${folder}/${stem}_i386.deb ${folder}/${stem}_arm64.deb ${folder}/${stem}_armhf.deb)
+            ${folder}/${stem}.dsc ${folder}/${stem}_i386.deb ${folder}/${stem}_arm64.deb ${folder}/${stem}_armhf.deb
+            ${build_i386}/source/obj-${triplet_i386} ${build_armhf}/source/obj-${triplet_armhf})
 endif()
 
 # The source package: lintian finds nothing in it, and unpacked and built

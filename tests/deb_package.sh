@@ -7,12 +7,15 @@
 # dpkg-shlibdeps finds for its program, its copyright carries the project's
 # LICENSE and is debian/copyright, its changelog is the source package's, and
 # the package says that it needs SSE2 where its program uses it beyond its
-# machine's baseline (on i386), and only there. Its files are what its build
-# installed and debhelper's, listed once each in md5sums, its control files
-# control and md5sums, its control what dpkg-gencontrol writes for those files
-# from the source package's debian/control, its Description too, its format
-# 2.0, and its data's entries root's directories and regular files, of
-# Debian's modes, none dated after the release. Arguments: DEB VERSION LICENSE DSC BUILD-TREE
+# machine's baseline (on i386), and only there, naming processors for which
+# the machine's compiler turns SSE2 on. Its files are what its build
+# installed and debhelper's, each of its source's bytes (the program the
+# build tree's as dh_strip strips it, the manual the build tree's), listed
+# once each in well-formed md5sums, its control files control and md5sums,
+# rw-r--r-- and root's, its control, whole, what the source package's
+# debian/rules has dh_gencontrol write for those files, its format 2.0, and
+# its data's entries root's (by number and name) directories and regular
+# files, of Debian's modes, none dated after the release. Arguments: DEB VERSION LICENSE DSC BUILD-TREE
 # [EMULATOR...], DSC the release's source package, BUILD-TREE the dh build
 # tree that made the package (obj-TRIPLET), EMULATOR running the package's
 # program where this machine cannot (qemu-user).
@@ -30,9 +33,13 @@ has_files() {
     done
 }
 machine=$(dpkg-deb -f "$deb" Architecture)
-# Every file is listed in the package's md5sums, with its sum.
+# Every file is listed in the package's md5sums, with its sum, each line as
+# dh_md5sums writes it: 32 lower-case hex digits, two blanks and a relative
+# path.
 md5sums() {
     dpkg-deb -e "$deb" "$work/control" || return 1
+    grep -n -v -E '^[0-9a-f]{32}  [^/]' "$work/control/md5sums" | sed 's/^\([0-9]*\):/badly formed md5sums line \1: /' | grep . &&
+        return 1
     (cd "$work/root" && md5sum --check --quiet --strict "$work/control/md5sums") || return 1
     sed 's/^[0-9a-f]*  //' "$work/control/md5sums" | sort >"$work/listed"
     uniq -d "$work/listed" | sed 's/^/listed twice in md5sums: /' | grep . && return 1
@@ -61,25 +68,31 @@ contents() {
     show_difference "$work/installed" "$work/shipped" "what the build installed, and debhelper's files" "the package's files"
     return 1
 }
-# The control is what dpkg-gencontrol writes for the unpacked files (with the
-# empty DEBIAN/ that dh_gencontrol found) from the source package's
-# debian/control and changelog, with the build's substitution variables but
-# shlibs:Depends, which is dpkg-shlibdeps' answer: no relation field but
-# those, and Installed-Size as dpkg counts it. Its Description is
-# debian/control's, its synopsis and its text, with hinded:Processor empty:
-# the paragraph on SSE2 that debian/rules puts there, a last one of one
-# line, is left out of the package's, and sse2_note says where it belongs.
+# The control is what the source package's own debian/rules and debhelper
+# write for the unpacked files: the step that dh runs for dh_gencontrol, as
+# dh --no-act names it for the package's machine (debian/rules' override on
+# i386, with its paragraph on SSE2), run in the unpacked source package with
+# the files as debian/hinded (with the empty DEBIAN/ that dh_gencontrol
+# found) and the build's substitution variables but shlibs:Depends, which is
+# dpkg-shlibdeps' answer. So the whole control is compared, its Description
+# too: no relation field but those, and Installed-Size as dpkg counts it.
 control() {
-    local found
+    local found step
     found=$(cd "$work/shlibdeps" && DEB_HOST_ARCH=$machine dpkg-shlibdeps -O -e"$work/root/usr/bin/hinded") || return 1
-    { grep -v '^shlibs:Depends=' "$tree/../debian/hinded.substvars" && echo "$found" && echo 'hinded:Processor='; } >"$work/substvars" ||
+    cp -a "$work/source" "$work/gencontrol" && cp -a "$work/root" "$work/gencontrol/debian/hinded" &&
+        mkdir "$work/gencontrol/debian/hinded/DEBIAN" || return 1
+    { grep -v '^shlibs:Depends=' "$tree/../debian/hinded.substvars" && echo "$found"; } >"$work/gencontrol/debian/hinded.substvars" ||
         return 1
-    cp -a "$work/root" "$work/gencontrol" && mkdir "$work/gencontrol/DEBIAN" &&
-        (cd "$work/source" && DEB_HOST_ARCH=$machine dpkg-gencontrol -phinded -O -P"$work/gencontrol" -T"$work/substvars") \
-            >"$work/gencontrol.control" || return 1
-    perl -0777 -pe 's/\n \.\n [^\n]*\bSSE2\b[^\n]*\n\z/\n/' "$work/control/control" >"$work/package.control"
-    cmp -s "$work/gencontrol.control" "$work/package.control" && return
-    show_difference "$work/gencontrol.control" "$work/package.control" "dpkg-gencontrol" "the package's control"
+    step=$(cd "$work/gencontrol" && dpkg-architecture -a"$machine" -c dh binary-arch --no-act 2>/dev/null |
+        grep -E '^ +(dh_gencontrol|debian/rules override_dh_gencontrol)( |$)')
+    [[ -n $step && $step != *$'\n'* ]] || { echo "dh binary-arch names no one step for dh_gencontrol: $step"; return 1; }
+    echo "dh_gencontrol's step on $machine:$step"
+    read -r -a step <<<"$step"
+    (cd "$work/gencontrol" && dpkg-architecture -a"$machine" -c "${step[@]}") >"$work/gencontrol.out" 2>&1 ||
+        { cat "$work/gencontrol.out"; return 1; }
+    cmp -s "$work/gencontrol/debian/hinded/DEBIAN/control" "$work/control/control" && return
+    show_difference "$work/gencontrol/debian/hinded/DEBIAN/control" "$work/control/control" \
+        "debian/rules' dh_gencontrol" "the package's control"
     return 1
 }
 # The program is the package's machine's: its ELF class and byte order are the
@@ -160,10 +173,22 @@ gzip_headers() { gzip_header "$work/root/usr/share/man/man1/hinded.1.gz" && gzip
 # doubles as the machine's compiler makes it by default, the machine's
 # baseline: i386's lacks them, amd64's has them, ARM's knows none. The
 # Description says that hinded needs SSE2 where it uses them beyond the
-# baseline, and nowhere else.
+# baseline, and nowhere else; and where it says so, each processor that it
+# names ("a Pentium 4, an Athlon 64 or later") is one for which the
+# machine's compiler turns SSE2 on (__SSE2__ with -march= its name, lower
+# case and run together, III as 3): a Pentium III has none.
+processors() {
+    sed -n 's/.*\bSSE2: *//p' | sed 's/\.$//; s/,* or later$//; s/, */\n/g; s/ or /\n/g' | sed 's/^an\? //'
+}
+has_sse2() {
+    local march
+    march=$(tr 'A-Z' 'a-z' <<<"$2" | sed 's/ //g; s/iii$/3/; s/ii$/2/')
+    "$1-g++" -march="$march" -dM -E -x c++ - </dev/null 2>/dev/null | grep -q -w __SSE2__ ||
+        { echo "$1-g++ -march=$march turns no SSE2 on, for \"$2\" in the Description"; return 1; }
+}
 uses_sse2() { objdump -d "$1" 2>/dev/null | grep -q -E $'\t(cvt[a-z2]*sd[a-z]*|[a-z]+[sp]d)[ \t]+.*%xmm'; }
 sse2_note() {
-    local type uses=no baseline=no says=no
+    local type uses=no baseline=no says=no processor named=no
     type=$(dpkg-architecture -a "$machine" -q DEB_HOST_GNU_TYPE 2>/dev/null) &&
         printf 'double product(double a, double b) { return a * b; }\n' >"$work/product.cpp" &&
         "$type-g++" -O2 -c -o "$work/product.o" "$work/product.cpp" || return 1
@@ -173,6 +198,11 @@ sse2_note() {
     echo "hinded uses SSE2: $uses; $type-g++'s baseline uses it: $baseline; the Description says hinded needs SSE2: $says"
     if [[ $uses == yes && $baseline == no ]]; then
         [[ $says == yes ]] || { echo "the Description does not say that hinded needs SSE2"; return 1; }
+        while read -r processor; do
+            named=yes
+            has_sse2 "$type" "$processor" || return 1
+        done < <(dpkg-deb -f "$deb" Description | processors)
+        [[ $named == yes ]] || { echo "the Description names no processor with SSE2"; return 1; }
     else
         [[ $says == no ]] || { echo "the Description says that hinded needs SSE2, which it does not need on $machine"; return 1; }
     fi
@@ -185,6 +215,44 @@ copyright_file() {
         "the source package's debian/copyright" "the package's copyright"
     return 1
 }
+# Each file's bytes are its source's: the program the build tree's, stripped
+# by the strip of the machine's GNU type with dh_strip's options; the manual,
+# gunzipped, the build tree's hinded.1, as CMake configured it from
+# hinded.1.in; the copyright, the changelog (gunzipped) and the lintian
+# overrides the source package's debian/ files. A file of no known source
+# fails: a step of debian/rules that changes one after it is installed shows
+# here.
+source_of() {
+    case $1 in
+    usr/bin/hinded) echo "$work/stripped" ;;
+    usr/share/man/man1/hinded.1.gz) echo "$tree/hinded.1" ;;
+    usr/share/doc/hinded/copyright) echo "$work/source/debian/copyright" ;;
+    usr/share/doc/hinded/changelog.gz) echo "$work/source/debian/changelog" ;;
+    usr/share/lintian/overrides/hinded) echo "$work/source/debian/hinded.lintian-overrides" ;;
+    *) return 1 ;;
+    esac
+}
+bytes() {
+    local type path truth shipped failed=0
+    type=$(dpkg-architecture -a "$machine" -q DEB_HOST_GNU_TYPE 2>/dev/null) &&
+        "$type-strip" --remove-section=.comment --remove-section=.note -o "$work/stripped" "$tree/hinded" || return 1
+    while IFS= read -r -d '' path; do
+        truth=$(source_of "$path") || { echo "/$path: no source known"; failed=1; continue; }
+        shipped=$work/root/$path
+        if [[ $path == *.gz ]]; then
+            gzip -dc "$shipped" >"$work/gunzipped" || { failed=1; continue; }
+            shipped=$work/gunzipped
+        fi
+        cmp -s "$truth" "$shipped" && continue
+        failed=1
+        if [[ $path == usr/bin/hinded ]]; then
+            echo "/$path: not the build tree's program as $type-strip strips it"
+        else
+            show_difference "$truth" "$shipped" "$truth" "/$path"
+        fi
+    done < <(cd "$work/root" && find . -type f -printf '%P\0' | LC_ALL=C sort -z)
+    return $failed
+}
 # The package is of format 2.0, as its debian-binary member says.
 format() {
     local said
@@ -193,18 +261,21 @@ format() {
     [[ $said == 2.0 ]]
 }
 # The data's entries, as dpkg-deb hands them to tar: each a directory or a
-# regular file, owned by root (0/0), directories and the program rwxr-xr-x,
-# other files rw-r--r-- (so no setuid, setgid or sticky bit), and none dated
-# after the release, the changelog entry's time.
+# regular file, owned by root by number and by name (0/0, root/root: dpkg
+# installs by name where the name is known here), directories and the
+# program rwxr-xr-x, other files rw-r--r-- (so no setuid, setgid or sticky
+# bit), and none dated after the release, the changelog entry's time.
 entries() {
     local epoch
     epoch=$(dpkg-parsechangelog -l "$work/source/debian/changelog" -S Timestamp) &&
-        dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -t -v --full-time --numeric-owner -f - >"$work/entries" || return 1
-    awk -v latest="$(TZ=UTC date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')" '
+        dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -t -v --full-time --numeric-owner -f - >"$work/entries" &&
+        dpkg-deb --fsys-tarfile "$deb" | tar -t -v -f - | awk '{ print $2 }' >"$work/names" || return 1
+    awk -v latest="$(TZ=UTC date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')" -v names="$work/names" '
         function wrong(why) { print $0 ": " why; bad = 1 }
         {
             mode = $1; path = $6
             if ($2 != "0/0") wrong("owned by " $2 ", not root (0/0)")
+            if ((getline name <names) <= 0 || name != "root/root") wrong("owned by " name ", not root/root by name")
             if (mode !~ /^[-d]/) wrong("neither a directory nor a regular file")
             else if (mode ~ /^d/) { if (mode != "drwxr-xr-x") wrong("a directory not rwxr-xr-x") }
             else if (path == "./usr/bin/hinded") { if (mode != "-rwxr-xr-x") wrong("the program not rwxr-xr-x") }
@@ -212,6 +283,18 @@ entries() {
             if ($4 " " $5 > latest) wrong("dated after the release, " latest)
         }
         END { exit bad }' "$work/entries"
+}
+# The control members as dh_fixperms leaves them for dpkg-deb: ./ rwxr-xr-x,
+# control and md5sums rw-r--r--, each root's by number and by name.
+control_entries() {
+    dpkg-deb --ctrl-tarfile "$deb" | tar -t -v --numeric-owner -f - | awk '{ print $1, $2, $6 }' >"$work/members" &&
+        dpkg-deb --ctrl-tarfile "$deb" | tar -t -v -f - | awk '{ print $2 }' >"$work/member-names" || return 1
+    paste -d ' ' "$work/members" "$work/member-names" | LC_ALL=C sort -k 3 >"$work/control-entries"
+    printf '%s\n' 'drwxr-xr-x 0/0 ./ root/root' '-rw-r--r-- 0/0 ./control root/root' '-rw-r--r-- 0/0 ./md5sums root/root' |
+        LC_ALL=C sort -k 3 >"$work/control-expected"
+    cmp -s "$work/control-expected" "$work/control-entries" && return
+    show_difference "$work/control-expected" "$work/control-entries" "dh_fixperms' modes, root's" "the control members"
+    return 1
 }
 # An ARM program's float ABI is its machine's, as dpkg-architecture's
 # DEB_HOST_ARCH_ABI names it: eabihf passes floats in VFP registers, eabi in
@@ -279,9 +362,11 @@ step "the source package unpacked with dpkg-source -x" dpkg-source -x "$dsc" "$w
 step "the changelog is the source package's, its top entry the package's Version" changelog
 step "the copyright is the source package's debian/copyright" copyright_file
 step "its entries: directories and regular files of root's, rwxr-xr-x but rw-r--r-- files, none after the release" entries
+step "its control members: ./ rwxr-xr-x, control and md5sums rw-r--r--, root's" control_entries
 step "the manual's and the changelog's gzip headers name no file and hold no time but the release's" gzip_headers
 step "its files are what the build installed and debhelper's; DEBIAN/ holds control and md5sums" contents
-step "its control is dpkg-gencontrol's for those files" control
+step "its files' bytes are their sources'" bytes
+step "its control is what debian/rules' dh_gencontrol writes for those files" control
 step "the Description says that hinded needs SSE2 where it uses it beyond $machine's baseline, and only there" sse2_note
 if [[ $(dpkg-architecture -a "$machine" -q DEB_HOST_ARCH_CPU) == arm ]]; then
     step "hinded's float ABI is $machine's" float_abi

@@ -9,11 +9,16 @@
 # or without PIE, RELRO or immediate binding, or with an object that calls
 # memcpy and sprintf unfortified, one not stripped, one stripped but of
 # .comment, the manual or changelog compressed with its name or time, the
-# i386 package without its SSE2 paragraph, the armhf one soft-float, a copyright line of
+# i386 package without its SSE2 paragraph or naming a Pentium III in it, the
+# armhf one soft-float, a word of the manual changed or a section added to
+# the program after the build installed it, a copyright line of
 # blanks alone, a README.Debian, an object in /usr/lib/hinded or a postinst
 # beyond what the build installed, Recommends or another Installed-Size than
 # dpkg-gencontrol writes, md5sums without a file or with one the package
-# lacks, and a sum that is not the file's; the amd64 package with i386's
+# lacks, a sum that is not the file's, one in upper case and a blank line,
+# control members of other modes (made by tar, as dpkg-deb -b writes 0644
+# whatever), and data entries of root's numbers named nobody/nogroup; the
+# amd64 package with i386's
 # paragraph on SSE2, another synopsis or word of the Description,
 # a copyright other than debian/copyright, md5sums with a file twice,
 # debian-binary 2.1, and data entries of another owner, of other modes
@@ -21,11 +26,13 @@
 # Each copy is unpacked with dpkg-deb -R, changed, its md5sums written again by
 # md5sum (but where they are the fault), and built again with dpkg-deb -b at
 # the package's own time. Arguments: CHECK DEB BUILD-TREE VERSION LICENSE DSC
-# I386-DEB ARM64-DEB ARMHF-DEB, DEB the amd64 package, BUILD-TREE the build
-# tree that made its program.
-checker=$(realpath "$1") deb=$2 tree=$3 version=$4 license=$5 dsc=$6 i386=$7 arm64=$8 armhf=$9
+# I386-DEB ARM64-DEB ARMHF-DEB I386-TREE ARMHF-TREE, DEB the amd64 package,
+# BUILD-TREE the build tree that made its program, I386-TREE and ARMHF-TREE
+# those that made the i386 and armhf packages' programs, with which theirs
+# are checked.
+checker=$(realpath "$1") deb=$2 tree=$3 version=$4 license=$5 dsc=$6 i386=$7 arm64=$8 armhf=$9 i386_tree=${10} armhf_tree=${11}
 here=$(cd "$(dirname "$0")" && pwd)
-shift 9
+shift 11
 # shellcheck source=tests/common.sh
 source "$here/common.sh"
 dpkg-deb -R "$deb" "$work/good" || exit 1
@@ -92,6 +99,7 @@ package() {
     rm -r DEBIAN usr && cp -a "$work/$1-good/." . || return 1
     case ${2-} in
     without-note) sed -i '/^ \.$/{N;/SSE2/d}' DEBIAN/control ;;
+    pentium3) sed -i 's/SSE2: a Pentium 4,/SSE2: a Pentium III,/' DEBIAN/control && grep -q 'Pentium III' DEBIAN/control ;;
     soft-float)
         [[ $(od -A n -t x4 -j 36 -N 4 usr/bin/hinded) == " 05000400" ]] || { echo "e_flags not 0x05000400"; return 1; }
         printf '\x00\x02\x00\x05' | dd of=usr/bin/hinded bs=1 seek=36 conv=notrunc status=none
@@ -102,6 +110,31 @@ package() {
 # its last field.
 sse2_note() { printf ' .\n It needs a processor with SSE2: a Pentium 4, an Athlon 64 or later.\n' >>DEBIAN/control; }
 twice_listed() { sed -i '\| usr/bin/hinded$|p' DEBIAN/md5sums; }
+blank_md5sums_line() { echo >>DEBIAN/md5sums; }
+upper_case_sum() { sed -i '\| usr/bin/hinded$|s/^[0-9a-f]*/\U&/' DEBIAN/md5sums; }
+# A word of the manual changed after it was installed, as a step of
+# debian/rules after dh_auto_install would, then compressed as dh_compress
+# does; a section added to the program after its strip, which changes no
+# byte that it writes.
+manual_word() {
+    gzip -dc usr/share/man/man1/hinded.1.gz >usr/share/man/man1/hinded.1 && rm usr/share/man/man1/hinded.1.gz &&
+        sed -i 's/^utility asks, in Estonian,/utility asks, in Finnish,/' usr/share/man/man1/hinded.1 &&
+        compressed usr/share/man/man1/hinded.1
+}
+added_section() { stripped usr/bin/hinded && echo hinded >"$work/section" && objcopy --add-section .hinded="$work/section" usr/bin/hinded; }
+# The built package's control or data member made again by GNU tar from the
+# unpacked copy, the modes as they are there, root's but where the options
+# say otherwise: dpkg-deb -b writes its control members 0644 whatever their
+# modes, and names the owners as this machine does.
+retarred() {
+    local deb=$1 member=$2 from=$work/$3 members
+    shift 3
+    members=$(mktemp -d -p "$work") && (cd "$members" && ar x "$deb" && rm "$member".tar*) || return 1
+    [[ $member != control ]] || from+=/DEBIAN
+    tar -c -f "$members/$member.tar" -C "$from" --sort=name --format=gnu --mtime=@"$SOURCE_DATE_EPOCH" \
+        --owner=root:0 --group=root:0 --exclude=./DEBIAN "$@" . &&
+        (cd "$members" && rm "$deb" && ar rc "$deb" debian-binary control.tar* data.tar*)
+}
 # The built package's members again, its debian-binary saying 2.1.
 repacked() {
     local members
@@ -129,8 +162,10 @@ other_sum() { sed -i "s|^[0-9a-f]*  usr/bin/hinded\$|$(md5sum </dev/null | cut -
 # it must pass), how it is built, and its fault. Built, its md5sums are
 # written again where "sums" says so, its files are owned as they are where
 # "owners" does (root's, but where the fault changed that), their times are
-# kept where "unclamped" does (SOURCE_DATE_EPOCH clamps them), and
-# "repacked" writes the built package's members again.
+# kept where "unclamped" does (SOURCE_DATE_EPOCH clamps them),
+# "repacked" writes the built package's members again, "control-tar" makes
+# its control member again by tar from DEBIAN/ as it is, and "nobody" its
+# data member, root's numbers named nobody/nogroup.
 mapfile -t cases <<EOF
 the release's package, unpacked and built again|||true
 its program stripped again from the build tree, as dh_strip strips it|||stripped usr/bin/hinded
@@ -152,6 +187,7 @@ a program linked with -z norelro|Read-only relocations: no|sums|relinked_with -W
 a program linked with -z lazy|Immediate binding: no|sums|relinked_with -Wl,-z,lazy
 a program linked with an object that calls memcpy and sprintf unfortified|unprotected, beyond read:|sums|unfortified
 the release's i386 package|||package i386
+the i386 package, its SSE2 paragraph naming a Pentium III|i686-linux-gnu-g++ -march=pentium3 turns no SSE2 on|sums|package i386 pentium3
 the i386 package without its Description's SSE2 paragraph|the Description does not say that hinded needs SSE2|sums|package i386 without-note
 the armhf package, its program's ELF flags soft-float|FAIL: hinded's float ABI is armhf's|sums|package armhf soft-float
 a copyright line of one blank for an empty one|holds blanks alone|sums|blank_line
@@ -169,6 +205,13 @@ the amd64 package with the i386 one's paragraph on SSE2|which it does not need o
 another synopsis|+Description: Five grades and their mean|sums|sed -i s/^Description:.*/Description:\x20Five\x20grades\x20and\x20their\x20mean/ DEBIAN/control
 a word of the Description's text changed|+ far off: the black sheep.|sums|sed -i s/^\x20far\x20away:/\x20far\x20off:/ DEBIAN/control
 the copyright's Format by http|+Format: http://www.debian.org/|sums|sed -i 1s/https:/http:/ usr/share/doc/hinded/copyright
+md5sums with hinded's sum in upper case|badly formed md5sums line 1: ||upper_case_sum
+md5sums with a blank line|badly formed md5sums line 6: ||blank_md5sums_line
+a word of the manual changed after its install|+++ /usr/share/man/man1/hinded.1.gz|sums|manual_word
+a section added to the program after its strip|/usr/bin/hinded: not the build tree's program|sums|added_section
+md5sums rw-rw-r--|+-rw-rw-r-- 0/0 ./md5sums root/root|sums control-tar|chmod 0664 DEBIAN/md5sums
+the control rw-------|+-rw------- 0/0 ./control root/root|sums control-tar|chmod 0600 DEBIAN/control
+the data's entries 0/0 but named nobody/nogroup|not root/root by name|sums nobody|true
 md5sums listing hinded twice|listed twice in md5sums: usr/bin/hinded||twice_listed
 debian-binary saying 2.1|debian-binary: 2.1|sums repacked|true
 the copyright owned by 1000:1000|owned by 1000/1000|sums owners|chown 1000:1000 usr/share/doc/hinded/copyright
@@ -193,9 +236,17 @@ for i in "${!cases[@]}"; do
     [[ $how != *unclamped* ]] || build=(env -u SOURCE_DATE_EPOCH "${build[@]}")
     "${build[@]}" "$work/$i" "$work/$i.deb" >/dev/null || { check "$name: built" 1; continue; }
     [[ $how != *repacked* ]] || repacked "$work/$i.deb" || { check "$name: repacked" 1; continue; }
+    [[ $how != *control-tar* ]] || retarred "$work/$i.deb" control "$i" || { check "$name: control made by tar" 1; continue; }
+    [[ $how != *nobody* ]] || retarred "$work/$i.deb" data "$i" --owner=nobody:0 --group=nogroup:0 ||
+        { check "$name: data made by tar" 1; continue; }
+    built=$tree
+    case $fault in
+    "package i386"*) built=$i386_tree ;;
+    "package armhf"*) built=$armhf_tree ;;
+    esac
     : >"$work/$i.status"
     {
-        (cd "$work" && exec bash "$checker" "$work/$i.deb" "$version" "$license" "$dsc" "$tree") >"$work/$i.out" 2>&1
+        (cd "$work" && exec bash "$checker" "$work/$i.deb" "$version" "$license" "$dsc" "$built") >"$work/$i.out" 2>&1
         echo $? >"$work/$i.status"
     } &
 done
