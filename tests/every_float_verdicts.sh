@@ -16,7 +16,8 @@
 # verdict that is a symbolic link. A pass that another every_float.sh kept is
 # not taken. The program that the stand-in vouches for, HINDED_PROGRAM, must be
 # named, be the program by the account of a ninja build, built from the
-# project's main.cpp and dialoog.cpp (the stand-in itself is not), ask for
+# project's main.cpp and dialoog.cpp (the stand-in itself is not, though it
+# waits for the program by an order-only edge, as every_float does), ask for
 # the same loader and libraries, and link the very archives that the
 # stand-in links, and define in none of its other objects what they define,
 # but what the linker takes once (an inline function, the compiler's own).
@@ -103,10 +104,11 @@ letter=a number=1
 
 # A ninja build of the project in $work/project, as its CMake cache names it,
 # that says what the stand-in and the programs that it vouches for link: the
-# stand-in, its own object and the number format from an archive; a program,
-# its main.cpp and the dialogue's archive, with the same archive, or one of the
-# number format compiled otherwise, or that, as an object of its own, beside
-# the same archive, or an object with the same inline function and the
+# stand-in, its own object and the number format from an archive, waiting
+# for the program (order-only, as every_float does); a program, its main.cpp
+# and the dialogue's archive, with the same archive, or one of the number
+# format compiled otherwise, or that, as an object of its own, beside the same
+# archive, or an object with the same inline function and the
 # compiler's reference to its exception personality as the archive's.
 cat >"$work/inline.h" <<'EOF'
 #include <string>
@@ -138,7 +140,7 @@ build main.o: compile project/main.cpp
 build check.o: compile project/tests/every_float.cpp
 build dialogue.o: compile project/dialoog.cpp
 build libdialogue.a: archive dialogue.o
-build every_float other/every_float static/every_float: link check.o | libformat.a
+build every_float other/every_float static/every_float: link check.o | libformat.a || hinded
 build hinded stand-in-a stand-in-b static-a hinded-loader: link main.o | libdialogue.a libformat.a
 build hinded-fast: link main.o | libdialogue.a libformat-fast.a
 build hinded-own: link main.o format-fast.o | libdialogue.a libformat.a
@@ -259,7 +261,7 @@ run kept 'a program whose other object defines the same inline function and pers
     HINDED_PROGRAM="$work/hinded-inline"
 run failed 'a program that asks for another loader, the same libraries' HINDED_PROGRAM="$work/hinded-loader"
 grep -q "$work/loader/ld.so" "$work/out" || { echo "FAIL: the loader that the programs differ in is not named"; failed=1; }
-run failed 'the stand-in itself as the program it vouches for' HINDED_PROGRAM="$program"
+run failed 'the stand-in itself, which waits for the program, as the program it vouches for' HINDED_PROGRAM="$program"
 grep -q "$work/project/main.cpp" "$work/out" || { echo "FAIL: the program's main.cpp is not named"; failed=1; }
 run failed 'a program built without the dialogue' HINDED_PROGRAM="$work/hinded-undialogued"
 grep -q "$work/project/dialoog.cpp" "$work/out" || { echo "FAIL: the program's dialoog.cpp is not named"; failed=1; }
