@@ -3,35 +3,46 @@
 // of comparisons made, one for each value, and the first mismatches; exits 1
 // if there is any. printf writes the sign apart from the digits, so each
 // negative value is held against the reference of its positive twin with a
-// "-" before it, which halves the slow part.
+// "-" before it, which halves the slow part. Given FIRST and COUNT, it checks
+// only COUNT bit patterns of the positive half from FIRST, and their negative
+// twins, as every_float_sample.sh checks the check itself in seconds.
 // format_real is called as real_put calls it for the dialogue's stream; through
 // the stream itself each value would take twice as long on our side, for steps
 // (the locale's decimal point, sign, case and padding) that format_test checks.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "number_format.h"
 #include "reference_format.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    constexpr std::uint64_t patterns = std::uint64_t{1} << 31; // the positive half
+    constexpr std::uint64_t half = std::uint64_t{1} << 31; // the positive half
     constexpr std::uint64_t chunk = std::uint64_t{1} << 20;
-    std::atomic<std::uint64_t> next{0};
+    std::uint64_t first = 0;
+    std::uint64_t patterns = half;
+    if (argc == 3) {
+        first = std::min<std::uint64_t>(std::stoull(argv[1], nullptr, 0), half);
+        patterns = std::min<std::uint64_t>(std::stoull(argv[2], nullptr, 0), half - first);
+    }
+    const std::uint64_t end = first + patterns;
+    std::atomic<std::uint64_t> next{first};
     std::atomic<std::uint64_t> checked{0};
     std::atomic<std::uint64_t> mismatches{0};
     std::mutex report;
 
     auto work = [&] {
-        for (std::uint64_t start; (start = next.fetch_add(chunk)) < patterns;) {
+        for (std::uint64_t start; (start = next.fetch_add(chunk)) < end;) {
             std::uint64_t mine = 0;
-            for (std::uint64_t bits = start; bits < start + chunk; bits++) {
+            for (std::uint64_t bits = start; bits < std::min(start + chunk, end); bits++) {
                 auto pattern = static_cast<std::uint32_t>(bits);
                 float f;
                 std::memcpy(&f, &pattern, sizeof f);
