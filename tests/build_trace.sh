@@ -37,6 +37,9 @@
 # one of DSC's that the build had not written before, or one that the build
 # made (opened with O_CREAT or by creat, or renamed to) before it: a file
 # left there by another build, or put there, is not what the record is of.
+# A file renamed is read by its old name, held so too; an interpreter of
+# BUILD-DIR that a program names, which the kernel opens unseen, is run
+# where its program is.
 # Arguments: BUILDINFO TRACE BUILD-DIR DSC. dpkg's tools read DPKG_ADMINDIR, where
 # set, for their database.
 buildinfo=$1 trace=$2 build=$3 dsc=$4
@@ -48,8 +51,8 @@ build=$(realpath -m "$build")
 
 # The programs run ("ran PATH"), the files opened ("read PATH") and those
 # that the build created ("made PATH"), by opening them with O_CREAT or by
-# creat, as dpkg-deb writes the package, or renaming a file to them, each
-# once; any other line is "unread". Each of these of BUILD-DIR is also given
+# creat, as dpkg-deb writes the package, or renaming a file to them, whose
+# old name is read then, each once; any other line is "unread". Each of these of BUILD-DIR is also given
 # with the line of the trace where it happened ("at LINE KIND PATH"; "listed"
 # for a folder opened as one), so that a file read before the build made it
 # is seen.
@@ -90,9 +93,12 @@ strace_paths() {
         }
         function at(kind, path, line) { if (index(path, build "/") == 1) print "at " line " " kind " " path }
         function made(path, line) { print "made " path; at("made", path, line) }
+        function read(path, line) { print "read " path; at("read", path, line) }
+        # A file renamed to a new name is the old one: that is read, the new made.
+        function moved(from, to, line) { read(from, line); if (to != from) made(to, line) }
         # The files that PID renamed by a relative name while its folder was unknown.
         function place(pid, dir,    i) {
-            for (i = 1; i <= renamed[pid]; i++) made(normal(dir, renamed_to[pid, i]), renamed_at[pid, i])
+            for (i = 1; i <= renamed[pid]; i++) moved(normal(dir, renamed_from[pid, i]), normal(dir, renamed_to[pid, i]), renamed_at[pid, i])
             delete renamed[pid]
         }
         sub(/ <unfinished \.\.\.>$/, "") { held[$1] = $0; last = $1; next }
@@ -148,14 +154,14 @@ strace_paths() {
         }
         $0 ~ /^[0-9]+ +rename\("[^"]*", "[^"]*"\) += 0$/ {
             split($0, part, /"/)
-            if (part[4] ~ /^\// || pid in folder) made(normal(pid in folder ? folder[pid] : "/", part[4]), NR)
-            else { renamed_to[pid, ++renamed[pid]] = part[4]; renamed_at[pid, renamed[pid]] = NR }
+            if (part[2] ~ /^\// && part[4] ~ /^\// || pid in folder) moved(normal(pid in folder ? folder[pid] : "/", part[2]), normal(pid in folder ? folder[pid] : "/", part[4]), NR)
+            else { renamed_from[pid, ++renamed[pid]] = part[2]; renamed_to[pid, renamed[pid]] = part[4]; renamed_at[pid, renamed[pid]] = NR }
             next
         }
-        # renameat, renameat2: the new name is from the folder that its descriptor holds.
+        # renameat, renameat2: each name is from the folder that its descriptor holds.
         match($0, /^[0-9]+ +renameat2?\([^<]*<[^>]*>, "[^"]*", [^<]*<[^>]*>, "[^"]*"/) {
             split(substr($0, RSTART, RLENGTH), part, /[<>"]/)
-            made(normal(part[6], part[8]), NR)
+            moved(normal(part[2], part[4]), normal(part[6], part[8]), NR)
             next
         }
         # The path is from the folder only where it is relative; with
@@ -184,8 +190,7 @@ strace_paths() {
             sub(/>$/, "", path)
             if ($0 ~ /O_CREAT|^[0-9]+ +creat\(/) made(path, NR)
             if (program[pid] ~ /(^|\/)cc1plus$/) print "compiled " path
-            print "read " path
-            at($0 ~ /O_DIRECTORY/ ? "listed" : "read", path, NR)
+            if ($0 ~ /O_DIRECTORY/) { print "read " path; at("listed", path, NR) } else read(path, NR)
             next
         }
         { print "unread " $0 }
@@ -517,6 +522,14 @@ present() {
 }
 
 strace_paths >"$work/traced" || exit 1
+# The kernel opens a program's interpreter with no call that strace sees: one
+# of BUILD-DIR is held to what the program is, run then, as of the trace's line.
+sed -n 's/^at \([0-9]*\) ran /\1 /p' "$work/traced" | while read -r line path; do
+    interpreters <<<"$path" 3>/dev/null | while IFS= read -r interpreter; do
+        interpreter=$(realpath -m "$interpreter")
+        [[ $interpreter == "$build"/* ]] && echo "at $line ran $interpreter"
+    done
+done >>"$work/traced"
 sed -n 's/^ran //p' "$work/traced" >"$work/programs"
 {
     cat "$work/programs"
