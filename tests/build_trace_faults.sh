@@ -23,10 +23,11 @@
 # tree that the compiler read and the build did not write, and another
 # process's line between the halves of a call written in two; files of the
 # build tree that the build made, by O_CREAT, creat or renamed into place, and then
-# read, and those that no package and no build made, read or run by
-# whatever program (a wrapper in its TMPDIR, a makefile of the tree, a file
-# beside it, an object of an earlier build), or read before the build made
-# them; a process's number used for two processes, the second cut; a file
+# read, one made again after a read, and those that no package and no build
+# made, read or run by whatever program (a wrapper in its TMPDIR, a makefile
+# of the tree, a file beside it, an object of an earlier build, a script's
+# interpreter in its TMPDIR), renamed into place from the tree or from
+# outside it, or read before the build made them; a process's number used for two processes, the second cut; a file
 # of the tree other than a C++ source changed after dpkg-source -x.
 # Arguments: CHECK AMD64-BUILDINFO ARM64-BUILDINFO DSC
 checker=$1 amd64=$2 arm64=$3 dsc=$4
@@ -142,6 +143,12 @@ done | paste -sd '|' | sed 's/|/, /g')
 # The cases that run them make them first, as the build makes its own.
 printf '#!/usr/local/bin/make -f\n' >"$build/source/debian/other_rules"
 chmod +x "$build/source/debian/other_rules"
+# A build-tree script whose interpreter is a program of the build's TMPDIR,
+# there before the build unless a case makes it.
+mkdir "$build/tmp"
+echo 'a make left by another build' >"$build/tmp/make"
+printf '#!%s -f\n' "$build/tmp/make" >"$build/source/debian/tmp_rules"
+chmod +x "$build/source/debian/tmp_rules"
 # A build-tree program whose loader no package holds.
 echo 'int main(void) { return 0; }' | gcc -x c - -o "$build/source/other_loader" -Wl,--dynamic-linker=/opt/loader/ld.so
 
@@ -151,7 +158,7 @@ echo 'int main(void) { return 0; }' | gcc -x c - -o "$build/source/other_loader"
 # AT_EMPTY_PATH), in:FOLDER (a file opened from FOLDER), read:FILE or
 # made:FILE (opened to write), created:FILE (the same, by creat), moved:NAME (NAME.new renamed to NAME in the
 # tree, by renameat2), renamed:NAME (NAME.tmp renamed to NAME, by rename
-# from the process's folder), chdir:FOLDER (the process's folder changed),
+# from the process's folder), rename:FROM>TO (FROM renamed to TO, by rename), chdir:FOLDER (the process's folder changed),
 # other:CALL (a line of another call).
 line() {
     case $2 in
@@ -162,6 +169,7 @@ line() {
     created:*) echo "$1 creat(\"${2#created:}\", 0644) = 3<${2#created:}>" ;;
     moved:*) echo "$1 renameat2(AT_FDCWD<$build/source>, \"${2#moved:}.new\", AT_FDCWD<$build/source>, \"${2#moved:}\", RENAME_NOREPLACE) = 0" ;;
     renamed:*) echo "$1 rename(\"${2#renamed:}.tmp\", \"${2#renamed:}\") = 0" ;;
+    rename:*) from=${2#rename:} && echo "$1 rename(\"${from%%>*}\", \"${from#*>}\") = 0" ;;
     chdir:*) echo "$1 chdir(\"${2#chdir:}\") = 0" ;;
     in:*) echo "$1 openat(AT_FDCWD<${2#in:}>, \"/etc/ld.so.cache\", O_RDONLY|O_CLOEXEC) = 3</etc/ld.so.cache>" ;;
     read:*) echo "$1 openat(AT_FDCWD<$build/source>, \"${2#read:}\", O_RDONLY|O_CLOEXEC) = 3<${2#read:}>" ;;
@@ -353,7 +361,13 @@ a g++ wrapper put in the build's TMPDIR and run|amd64|db|nor made by the build b
 a makefile of the tree that the build did not make, read by another program than the compiler|amd64|db|nor made by the build before it was read: $build/source/debian/local.mk,|native as:102:read:$build/source/debian/local.mk
 a file beside the source tree, in the build folder|amd64|db|nor made by the build before it was read: $build/other.h,|native read:$build/other.h
 an object of an earlier build in the tree, read by the linker|amd64|db|nor made by the build before it was read: $build/source/obj-x86_64-linux-gnu/main.cpp.o,|native ran:/usr/bin/ld read:$build/source/obj-x86_64-linux-gnu/main.cpp.o
-files that the build made, renamed into place by each call and from a folder it changed to, then read|amd64|db||native made:$build/source/obj/main.cpp.o read:$build/source/obj/main.cpp.o created:$build/hinded.deb read:$build/hinded.deb moved:obj/build.ninja read:$build/source/obj/build.ninja renamed:obj/rules.ninja read:$build/source/obj/rules.ninja chdir:obj renamed:CMakeCache.txt read:$build/source/obj/CMakeCache.txt
+files that the build made, renamed into place by each call and from a folder it changed to, then read|amd64|db||native made:$build/source/obj/main.cpp.o read:$build/source/obj/main.cpp.o created:$build/hinded.deb read:$build/hinded.deb made:$build/source/obj/build.ninja.new moved:obj/build.ninja read:$build/source/obj/build.ninja made:$build/source/obj/rules.ninja.tmp renamed:obj/rules.ninja read:$build/source/obj/rules.ninja made:$build/source/obj/CMakeCache.txt.tmp chdir:obj renamed:CMakeCache.txt read:$build/source/obj/CMakeCache.txt
+a file of the tree that the build did not make, renamed to a new name, then read|amd64|db|nor made by the build before it was read: $build/source/obj/config.h.tmp,|native renamed:obj/config.h read:$build/source/obj/config.h
+a file that the build did not make renamed into place by renameat2|amd64|db|nor made by the build before it was read: $build/source/obj/build.ninja.new,|native moved:obj/build.ninja read:$build/source/obj/build.ninja
+a program from outside the build folder renamed into the tree, then read|amd64|db|no package's: $work/prebuilt/hinded|native rename:$work/prebuilt/hinded>$build/source/obj-x86_64-linux-gnu/hinded read:$build/source/obj-x86_64-linux-gnu/hinded
+a file that the build made, read, then made again and read|amd64|db||native made:$build/source/obj/config.h read:$build/source/obj/config.h made:$build/source/obj/config.h compiling:$native_cc1plus:$build/source/obj/config.h
+a script that the build made, whose interpreter it made in its TMPDIR|amd64|db||native made:$build/tmp/make made:$build/source/debian/tmp_rules ran:$build/source/debian/tmp_rules
+a script that the build made, whose interpreter in its TMPDIR it did not make|amd64|db|nor made by the build before it was run: $build/tmp/make,|native made:$build/source/debian/tmp_rules ran:$build/source/debian/tmp_rules
 a process's number given twice, its second process cut|amd64|db|its lines cut: 102|native as:102:ran:$native_cc1plus cut:102
 debian/rules changed in the tree after dpkg-source -x|amd64|db|nor written by the build: $build/source/debian/rules|native edited:debian/rules
 CMakeLists.txt changed in the tree after dpkg-source -x|amd64|db|nor written by the build: $build/source/CMakeLists.txt|native edited:CMakeLists.txt
