@@ -1923,7 +1923,7 @@ if (cd "$work/planted-tree" && CI=true "$cmake" --preset "${configure_of_test[te
     only=$(ci_only "$work/planted-tree")
     for why in "the test changelog has ENVIRONMENT CI=false" "the test ci_run has ENVIRONMENT_MODIFICATION CI=unset:" \
         "a CTestCustom.cmake has ctest ignore tests" "CMAKE_COMPILE_WARNING_AS_ERROR 'OFF'" \
-        "system_headers has SKIP_REGULAR_EXPRESSION" "changelog has WILL_FAIL" "readme_example has SKIP_RETURN_CODE 1" \
+        "system_headers has SKIP_REGULAR_EXPRESSION" "changelog has WILL_FAIL" "readme_example has a SKIP_RETURN_CODE other than 77" \
         "is compiled with -w"; do
         if grep -q -F -e "$why" "$work/verdict"; then
             echo "the planted tree: found, $(grep -m 1 -F -e "$why" "$work/verdict" | cut -c 7-)"
