@@ -127,7 +127,10 @@ def dialogue(block, terminal, typed):
             return status
         if time.monotonic() > deadline:
             return terminal.stop(f"it neither ended nor waited for input within {limit_s} s")
-        if not terminal.waits_for_input() or terminal.bytes_read() < consumed:
+        # What it has read first, then where it sleeps: the other way round,
+        # a read that was still asleep before the last line reached it, and
+        # had read it by the count, was taken for a wait for the next line.
+        if terminal.bytes_read() < consumed or not terminal.waits_for_input():
             continue
         terminal.drain()
         screen = terminal.screen()
