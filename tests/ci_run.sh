@@ -90,8 +90,9 @@
 # script turns a shellcheck check off file-wide; no .clang-format-ignore
 # is tracked; and the layout and the clang-tidy checks are those stated
 # here (WebKit's with .clang-format's settings, as clang-format expands
-# both; every check of the families that clang-tidy 14 lists, but those
-# that .clang-tidy leaves out, with clang-tidy's own options, on headers
+# both; every check of the families that clang-tidy 14 lists, as
+# tests/clang_tidy_14_checks has them, but those that .clang-tidy leaves
+# out, with clang-tidy's own options, on headers
 # too), so that a change that weakens either file fails until this check is
 # changed with it. A fault makes every run fail alike: of each series of
 # runs, a finding is shown once, and the rest counted.
@@ -2286,20 +2287,22 @@ tidy_settings() {
         grep -v -x .clang-tidy <<<"$tidies" || echo "(no .clang-tidy at the root)"
         only=1
     fi
-    "$python3" - "$1" "$clang_tidy" "$sources" "$clang_tidy_14" <<'PYTHON' && ((!only))
+    "$python3" - "$1" "$clang_tidy" "$sources" "$clang_tidy_14" "$source/tests/clang_tidy_14_checks" <<'PYTHON' && ((!only))
 import os
 import re
 import subprocess
 import sys
 
-folder, clang_tidy, sources, clang_tidy_14 = sys.argv[1], sys.argv[2], sys.argv[3].splitlines(), sys.argv[4]
+folder, clang_tidy, sources, clang_tidy_14, stated = sys.argv[1], sys.argv[2], sys.argv[3].splitlines(), sys.argv[4], sys.argv[5]
 
 # What the code is held to, stated here and not read from .clang-tidy, which
 # a change that narrows the checks would change too: every check of these
 # families that clang-tidy 14 (Debian 12's) has, but those that .clang-tidy
 # leaves out, each for its reason; each with clang-tidy's own options, and
 # its findings in headers too. A check that only a later clang-tidy has is
-# off until .clang-tidy names it, so the families are read from clang-tidy 14.
+# off until .clang-tidy names it, so the families are clang-tidy 14's: as
+# tests/clang_tidy_14_checks lists them, which must be clang-tidy 14's own
+# list where it is there; where it is not, as on Debian 13, the list stands.
 families = ["bugprone", "cert", "misc", "modernize", "performance", "portability", "readability"]
 left_out = {"readability-magic-numbers", "readability-identifier-length", "readability-braces-around-statements",
             "readability-implicit-bool-conversion", "readability-uppercase-literal-suffix", "modernize-avoid-c-arrays",
@@ -2313,17 +2316,21 @@ def family_checks(tool):
     return {line.strip() for line in run.stdout.splitlines()[1:] if line.startswith(" ")}
 
 
-expected = family_checks(clang_tidy_14) - left_out if clang_tidy_14 else None
+listed = {line.strip() for line in open(stated) if line.strip() and not line.startswith("#")}
+failed = False
+if clang_tidy_14:
+    own = family_checks(clang_tidy_14)
+    if own != listed:
+        print(f"FAIL: {stated} is not clang-tidy 14's own list of the families' checks: "
+              f"it lacks {', '.join(sorted(own - listed)) or 'none'}, and has besides {', '.join(sorted(listed - own)) or 'none'}")
+        failed = True
+expected = listed - left_out
 known = family_checks(clang_tidy)
 keys = {line.split(":")[0] for line in open(os.path.join(folder, ".clang-tidy")) if re.match(r"[A-Za-z]+:", line)}
-failed = False
 if keys != settings:
     print(f"FAIL: the root's .clang-tidy sets {', '.join(sorted(keys))}, not {', '.join(sorted(settings))} alone: "
           "CheckOptions, say, changes what a check finds")
     failed = True
-if expected is None:
-    print("not checked on this machine, which lacks clang-tidy 14: that .clang-tidy makes every check of "
-          + ", ".join(families) + " but those it leaves out")
 
 
 def errors(globs, check):
@@ -2351,7 +2358,7 @@ for source in sources:
         value = value[1:-1].replace("''", "'")
     elif value[:1] == '"':
         value = value[1:-1].encode().decode("unicode_escape")
-    missing = sorted((expected or set()) & known - set(checks))
+    missing = sorted(expected & known - set(checks))
     if missing:
         print(f"FAIL: clang-tidy does not check {source} with {', '.join(missing[:5])}{' ...' if len(missing) > 5 else ''}, "
               f"of the families {', '.join(families)} that the code is held to")
@@ -2374,7 +2381,6 @@ PYTHON
 if clang_tidy=$(command -v clang-tidy); then
     clang_tidy_14=$(command -v clang-tidy-14) || clang_tidy_14=''
     [[ -z $clang_tidy_14 && $("$clang_tidy" --version) == *" version 14."* ]] && clang_tidy_14=$clang_tidy
-    [[ -z $clang_tidy_14 && -n ${CI:-} ]] && echo "FAIL: clang-tidy 14 is missing, and it says which checks the code is held to" && failed=1
     tidy_settings "$work/tree" || failed=1
     # And a .clang-tidy that narrows the checks, or sets their options, or
     # the headers that they report on, each planted in the copy, must be
