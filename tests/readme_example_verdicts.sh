@@ -137,6 +137,9 @@ fail|the report in code spans of prose, parted by hard line breaks, which nothin
 fail, in a list item|a row in prose in a list item, after a hard line break, which nothing checks|- The fourth row:  \n  4. 5 0
 pass|a phrase of the report in a code span of prose, a hard line break after it|The mean's line begins with \`Keskmine = \`,  \nthen the mean.
 fail|the mean as a heading, which nothing checks|### Keskmine = 7.8
+fail|the largest deviation as a heading, which nothing checks|### Max erinevus = 3.9
+fail|the black sheep as a heading, which nothing checks|### Mustad lambad on 4
+fail|a prompt and a grade as a heading, which nothing checks|### Sisesta 1. hinne: 9
 fail|the mean as an image's alt text, which nothing checks|![Keskmine = 7.8](report.png)
 fail|the mean as a link's title, which nothing checks|[The report](#how-it-behaves "Keskmine = 7.8")
 pass|the grades from a file, again|\`\`\`\n${prompts}Keskmine = 7.8\n\`\`\`
