@@ -1440,11 +1440,29 @@ configure() {
     fi
     return 1
 }
+# view TREE: a folder of this check's own that holds TREE (subdirs), for
+# ctest to list TREE's tests through. ctest runs the CTestCustom.cmake of the
+# folder that it is given, even to list, and a tree of the project's has it
+# empty the folders where its tests write why they skipped and which passes
+# they kept: listed in place, the tree would lose the outer run's.
+view() {
+    local folder
+    folder=$(mktemp -d -p "$work" view.XXXXXX) && printf 'subdirs([=[%s]=])\n' "$1" >"$folder/CTestTestfile.cmake" &&
+        echo "$folder"
+}
 # listed CTEST-OPTION...: the tests that ctest lists, in the copy, with those
-# options. In a tree only configured, ctest says on its standard error that
-# the tests' programs are not built yet.
+# options, each --test-dir's tree through a view of it. In a tree only
+# configured, ctest says on its standard error that the tests' programs are
+# not built yet.
 listed() {
-    (cd "$work/tree" && "$ctest" "$@" -N 2>/dev/null) | sed -n 's/^ *Test *#[0-9]*: //p' | sort
+    local options=() option
+    for option; do
+        if ((${#options[@]})) && [[ ${options[-1]} == --test-dir ]]; then
+            option=$(view "$option") || return 1
+        fi
+        options+=("$option")
+    done
+    (cd "$work/tree" && "$ctest" "${options[@]}" -N 2>/dev/null) | sed -n 's/^ *Test *#[0-9]*: //p' | sort
 }
 # The sanitize suite must hold the test that gives the sanitizers planted
 # faults and the fuzz test, which the project adds only to a tree built with
@@ -1633,14 +1651,16 @@ nested_runs() {
     printf '#!/bin/sh\nprintf "%%s\\0" "$@" >"%s"\n' "$work/nested-asked" >"$work/stubs/nested-ctest"
     chmod +x "$work/stubs/nested-ctest"
     : >"$work/nested-asked"
-    "$ctest" --test-dir "$tree" --show-only=json-v1 2>/dev/null | "$python3" -c '
+    "$ctest" --test-dir "$(view "$tree")" --show-only=json-v1 2>/dev/null | "$python3" -c '
 import json, os, subprocess, sys
 test, source, copy, ctest, stub = sys.argv[1:]
 for entry in json.load(sys.stdin).get("tests", []):
     if entry["name"] == test:
         command = [stub if os.path.basename(word) == "ctest" else copy + word[len(source):]
                    if word.startswith(source + "/") and word.endswith(".sh") else word for word in entry["command"]]
-        subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)' \
+        # Not where the outer run keeps why tests skipped, or their kept passes.
+        quiet = {name: value for name, value in os.environ.items() if name not in ("HINDED_SKIP_REASON", "HINDED_KEPT_PASS")}
+        subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=quiet)' \
         "$1" "$source" "$2" "$ctest" "$work/stubs/nested-ctest"
     local args=() nested='' arg
     while IFS= read -r -d '' arg; do
@@ -1699,7 +1719,7 @@ fi
 # which is checked above.
 # json_tests TREE: the tests of TREE, as ctest lists them in its JSON.
 json_tests() {
-    "$ctest" --test-dir "$1" --show-only=json-v1 2>/dev/null |
+    "$ctest" --test-dir "$(view "$1")" --show-only=json-v1 2>/dev/null |
         "$python3" -c 'import json, sys
 print("\n".join(sorted(test["name"] for test in json.load(sys.stdin).get("tests", []))))'
 }
@@ -1798,7 +1818,7 @@ fi
 # tree_faults TREE WHAT: those, in TREE, the tree of WHAT.
 tree_faults() {
     local tree=$1 what=$2 found=0 warnings
-    "$ctest" --test-dir "$tree" --show-only=json-v1 2>/dev/null | "$python3" -c '
+    "$ctest" --test-dir "$(view "$tree")" --show-only=json-v1 2>/dev/null | "$python3" -c '
 import json, sys
 status = 0
 for test in json.load(sys.stdin).get("tests", []):
@@ -1814,7 +1834,7 @@ sys.exit(status)' "$what" || found=1
     # Nor judge a test by its output, pass it where it fails, disable it or
     # skip it but as tests/skip.sh does: the sanitize tree's own check of
     # these, test_properties, read for every tree.
-    "$ctest" --test-dir "$tree" --show-only=json-v1 >"$work/tests.json" 2>/dev/null &&
+    "$ctest" --test-dir "$(view "$tree")" --show-only=json-v1 >"$work/tests.json" 2>/dev/null &&
         "$python3" "$source/tests/test_properties.py" --may-be-empty "$work/tests.json" \
             "$(sed -n 's/^CMAKE_HOME_DIRECTORY:[A-Z]*=//p' "$tree/CMakeCache.txt")/tests/skip.sh" "$what" |
         grep '^FAIL: ' && found=1
