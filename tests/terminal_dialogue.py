@@ -91,8 +91,14 @@ class Terminal:
             self.raw += data
 
     def bytes_read(self):
-        with open(f"/proc/{self.pid}/io") as file:
-            return int(next(line for line in file if line.startswith("rchar:")).split()[1])
+        """What the program has read, or -1 once it has ended: the kernel gives
+        an ended process's /proc files to root, and so they are unreadable to
+        any other user until the program is waited for."""
+        try:
+            with open(f"/proc/{self.pid}/io") as file:
+                return int(next(line for line in file if line.startswith("rchar:")).split()[1])
+        except OSError:
+            return -1
 
     def waits_for_input(self):
         return sleeps_in(self.pid) == (self.read, 0)
