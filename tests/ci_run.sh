@@ -1684,7 +1684,11 @@ for entry in json.load(sys.stdin).get("tests", []):
     fi
     echo "$1 runs every test of $nested"
 }
-if [[ -n $tree ]]; then
+# The sanitize preset leaves the Windows suite to the test preset's tree,
+# where this check runs too, and where the suite must be (above).
+if [[ -n $tree ]] && ! grep -q -x 'HINDED_WINDOWS_SUITE:BOOL=ON' "$tree/CMakeCache.txt"; then
+    echo "not checked in this tree, whose preset builds no Windows suite: what ${nested_in[*]} runs"
+elif [[ -n $tree ]]; then
     for flow in "${!nested_in[@]}"; do
         nested_runs "${nested_in[$flow]}" "$source" || failed=1
         # And that suite narrowed by its script must be found.

@@ -721,10 +721,12 @@ files += [(os.path.relpath(os.path.join(tree, "CTestCustom.cmake"), source), cma
 # aside: no test needs a sanitizer's options of its own, and a setting of
 # them there, in whatever form (a Python script's os.environ, cmake -E env in
 # a script of CMake's), is refused, at its line; each name of the
-# symbolizer's variable must be in a setting that this check reads.
+# symbolizer's variable must be in a setting that this check reads. CI's
+# self-test aside too: it names them in the faults that it plants in its
+# copies' presets, and what it sets itself is read with the scripts' above.
 for file in tracked:
     path = os.path.join(source, file)
-    if not file.startswith("tests/") or file == "tests/sanitizers.sh" or not os.path.isfile(path):
+    if not file.startswith("tests/") or file in ("tests/sanitizers.sh", "tests/ci_run.sh") or not os.path.isfile(path):
         continue
     text = open(path, "rb").read()
     if b"\0" in text:
