@@ -88,7 +88,7 @@ BY_RULES = r".* \(debian/rules' DEB_BUILD_MAINT_OPTIONS=.* gives no "
 def case(expected="", fault="", machines=None, probe=PROBE, rules=RULES_OPTIONS, first=False, headers=None,
          elsewhere=None, links=None, built=None, prebuilt=None, linked="{path}", archive=None, custom=False,
          library=None, link_fault="", environ=None, user_config=None, launcher="", link_launcher="",
-         silent=False, specs=None, maint=MAINT, tree_files=None):
+         silent=False, driver_settings=None, maint=MAINT, tree_files=None):
     """A fault: the arguments after Debian's in the probe's compile, the machines it
     applies to (None: all), what build_flags.py must say in a FAIL line ("" for
     none: it must pass), the probe's source, debian/rules' line of options,
@@ -111,14 +111,14 @@ def case(expected="", fault="", machines=None, probe=PROBE, rules=RULES_OPTIONS,
     a launcher that runs the probe's compiler, or the link's
     (CMAKE_CXX_COMPILER_LAUNCHER, CMAKE_CXX_LINKER_LAUNCHER), and whether the
     compiler answers no -Q --help=..., as clang does not (SILENT_COMPILER),
-    and the text of a file of driver settings, weak.specs, in the tree, for the link to name,
+    and the text of a file of driver settings, weak.driver, in the tree, for the link to name,
     debian/rules' lines of MAINT variables after its options, and other files of the
     tree, by name, with their texts (a response file of the linker's)."""
     return dict(expected=expected, fault=fault, machines=machines, probe=probe, rules=rules, first=first,
                 headers=headers or {}, elsewhere=elsewhere or {}, links=links or {}, built=built or {},
                 prebuilt=prebuilt, linked=linked, archive=archive, custom=custom, library=library,
                 link_fault=link_fault, environ=environ or {}, user_config=user_config, launcher=launcher,
-                link_launcher=link_launcher, silent=silent, specs=specs, maint=maint, tree_files=tree_files or {})
+                link_launcher=link_launcher, silent=silent, driver_settings=driver_settings, maint=maint, tree_files=tree_files or {})
 
 
 PREBUILT_FLAGS = ["-O0", "-fno-stack-protector"]
@@ -164,8 +164,8 @@ FAULTS = [
     # Or a response file of the linker's does.
     *[case(r"linking hinded: the command gives the linker -z execstack, which dpkg's LDFLAGS do not",
            link_fault=fault, tree_files={"ld.rsp": "-z execstack\n"}) for fault in ("-Wl,@ld.rsp", "-Xlinker @ld.rsp")],
-    case(r"linking hinded: the command has -specs=weak\.specs, which dpkg's LDFLAGS do not",
-         link_fault="-specs=weak.specs", specs="*link:\n+ -z lazy\n"),
+    case(r"linking hinded: the command has -specs=weak\.driver, which dpkg's LDFLAGS do not",
+         link_fault="-specs=weak.driver", driver_settings="*link:\n+ -z lazy\n"),
     # The project's own choice: no fused multiply-add.
     case(fault="-ffp-contract=off"),
     case(undone("-fstack-protector-strong"), "-fno-stack-protector"),
@@ -455,9 +455,9 @@ def check(work, name, fault, link=True):
                 file.write(shlex.quote(made) + "\n")
             libraries = ["@link.rsp"]
         elif fault["linked"] == "-specs":
-            with open(os.path.join(tree, "link.specs"), "w") as file:
+            with open(os.path.join(tree, "link.driver"), "w") as file:
                 file.write(f"*link:\n+ {made}\n")
-            libraries = ["-specs=link.specs"]
+            libraries = ["-specs=link.driver"]
         elif fault["linked"]:
             libraries = shlex.split(fault["linked"].format(path=shlex.quote(made), dir=shlex.quote(package)))
         implicit = [made] if fault["linked"] == "{path}" else []
@@ -494,9 +494,9 @@ def check(work, name, fault, link=True):
         objects.append("custom.o")
     link_command = [*shlex.split(fault["link_launcher"]), cxx, *compile_flags, *link_flags, *shlex.split(fault["link_fault"]), *objects, "-o", "hinded",
                     *libraries]
-    if fault["specs"]:
-        with open(os.path.join(tree, "weak.specs"), "w") as file:
-            file.write(fault["specs"])
+    if fault["driver_settings"]:
+        with open(os.path.join(tree, "weak.driver"), "w") as file:
+            file.write(fault["driver_settings"])
     for name, text in fault["tree_files"].items():
         with open(os.path.join(tree, name), "w") as file:
             file.write(text)
@@ -523,7 +523,7 @@ def described(fault):
     words += [f"compiled through {fault['launcher']}" if fault["launcher"] else ""]
     words += [f"linked through {fault['link_launcher']}" if fault["link_launcher"] else ""]
     words += ["a compiler that answers no -Q --help=..." if fault["silent"] else ""]
-    words += [f"weak.specs: {line}" for line in (fault["specs"] or "").splitlines()]
+    words += [f"weak.driver: {line}" for line in (fault["driver_settings"] or "").splitlines()]
     words += [f"obj/{name}: {line}" for name, text in fault["tree_files"].items() for line in text.splitlines()]
     words += [f"probe.cpp: {line}" for line in fault["probe"].splitlines() if line not in PROBE.splitlines()]
     words += [f"{header}: {line}" for header, text in fault["headers"].items() for line in text.splitlines()]
